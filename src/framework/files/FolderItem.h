@@ -1,0 +1,45 @@
+#pragma once
+#include <string>
+
+namespace fw {
+
+// A reference to a file or folder by its absolute native path. The item need not exist.
+// A default-made item is null: it refers to nothing, and every query on it answers
+// false or empty.
+class FolderItem {
+public:
+    FolderItem() = default;
+    explicit FolderItem(std::string nativePath);
+
+    bool isNull() const { return m_path.empty(); }
+    explicit operator bool() const { return !isNull(); }
+
+    bool exists() const;
+    bool isFolder() const;
+    // The item of that name inside this folder; null for a null item.
+    FolderItem child(std::string const& name) const;
+    FolderItem parent() const;
+    // Creates this item as a folder (the parent must exist). True when it exists as a
+    // folder afterwards.
+    bool createAsFolder() const;
+    bool remove() const;
+
+    std::string const& nativePath() const { return m_path; }
+    // The last component of the path, as a file manager shows it.
+    std::string displayName() const;
+    // The name of the registered file type whose extension matches the item's,
+    // ignoring letter case; empty when none matches (see FileTypes.h).
+    std::string type() const;
+
+    friend bool operator==(FolderItem const&, FolderItem const&) = default;
+
+private:
+    std::string m_path;
+};
+
+// $XDG_DATA_HOME, else ~/.local/share; null when neither can be determined.
+FolderItem applicationDataFolder();
+// The XDG desktop folder ($XDG_DESKTOP_DIR, the user-dirs file, else ~/Desktop).
+FolderItem desktopFolder();
+
+} // namespace fw

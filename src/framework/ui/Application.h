@@ -1,0 +1,55 @@
+#pragma once
+#include "framework/files/FolderItem.h"
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace fw {
+
+class MenuItem;
+
+// The running application: Qt's application object, the menu handlers bound by item
+// name, and the application-level events. Exactly one exists while the program runs;
+// tests make one around their QApplication.
+class Application {
+public:
+    Application();
+    virtual ~Application();
+    Application(Application const&) = delete;
+    Application& operator=(Application const&) = delete;
+
+    static Application* instance();
+
+    void setMenuBar(MenuItem* bar) { m_menuBar = bar; }
+    MenuItem* menuBar() const { return m_menuBar; }
+
+    // From now on choosing the item of that name, from its menu or by its shortcut,
+    // calls the handler; its result says whether the command was handled.
+    void addMenuHandler(std::string const& itemName, std::function<bool()> handler);
+    // Calls the handler bound to the name; false when none is bound.
+    bool handleMenu(std::string const& itemName);
+
+    // Runs the event loop until quit() succeeds; returns the exit code.
+    int run();
+    // Asks onCancelClose; when it does not cancel, closes every window and ends the loop.
+    // Returns true when the application is quitting.
+    bool quit();
+
+    int majorVersion() const;
+    int minorVersion() const;
+    int stageCode() const; // 0 development, 1 alpha, 2 beta, 3 final.
+
+    std::function<void()> onOpen;                 // Raised by run() before the event loop.
+    std::function<void()> onActivate;             // The application became active.
+    std::function<bool()> onCancelClose;          // True cancels the quit.
+    std::function<void(FolderItem const&)> onOpenDocument; // A document handed over by the system.
+
+private:
+    MenuItem* m_menuBar = nullptr;
+    std::map<std::string, std::function<bool()>> m_menuHandlers;
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace fw

@@ -1,0 +1,35 @@
+#pragma once
+#include "framework/files/FolderItem.h"
+#include "framework/ui/Types.h"
+#include <string>
+
+namespace fw {
+
+class Window;
+
+// A plain modal message box with an OK button.
+void messageBox(std::string const& text);
+
+// The open dialog, offering the file types named in a set text
+// ("Comma-Separated Values;Larkspan Format;"); null when cancelled.
+FolderItem openFileDialog(std::string const& fileTypeSetText);
+// The save dialog with one file type's filter and a proposed name; null when cancelled.
+FolderItem saveFileDialog(std::string const& fileTypeName, std::string const& proposedName);
+
+void setClipboardText(std::string const&);
+std::string clipboardText();
+
+// The mouse's position on the screen, in pixels.
+int mouseX();
+int mouseY();
+
+int screenCount();
+int screenAvailableWidth(int screen);
+int screenAvailableHeight(int screen);
+
+bool shiftKeyDown();
+
+// Hands a web or mail address to the desktop's handler.
+void showUrl(std::string const& url);
+
+} // namespace fw
