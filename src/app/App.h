@@ -1,1 +1,100 @@
 #pragma once
+#include "framework/files/FolderItem.h"
+#include "framework/ui/Application.h"
+#include "framework/ui/Types.h"
+#include <memory>
+#include <string>
+
+class MainWindow;
+class PreferencesINI;
+struct Task;
+
+// The application object: the open document's state, the task clipboard and the
+// preference store, plus the commands that menus, toolbar and window events run.
+// Declared here; each group of methods is defined in the folder of the subsystem that
+// owns it (the outline commands in src/document, the view commands in src/app, ...).
+class App final : public fw::Application {
+public:
+    App();
+    ~App() override;
+
+    std::string CurrentFilename;
+    bool FileModified = false;
+    std::shared_ptr<Task> ClipboardTask;
+    std::string AppName = "Larkspan";
+    std::shared_ptr<PreferencesINI> Preferences;
+    fw::FolderItem AppDataFolder;
+
+    // Application events.
+    void Event_Activate();
+    bool Event_CancelClose(); // True cancels the quit.
+    void Event_Open();
+
+    // Menu handlers; each returns true when it handled the command.
+    bool _EditIndent_Action();
+    bool _EditOutdent_Action();
+    bool _EditUp_Action();
+    bool _EditDown_Action();
+    bool _EditInsert_Action();
+    bool _EditDelete_Action();
+    bool _EditItem_Action();
+    bool _ViewShowNotes_Action();
+    bool _EditCut_Action();
+    bool _EditPaste_Action();
+    bool _EditCopySpecial_Action();
+    bool _ViewShowToolbar_Action();
+    bool _ViewShowStatusBar_Action();
+    bool _ViewZoomIn_Action();
+    bool _ViewZoomOut_Action();
+    bool _ViewActualSize_Action();
+    bool _HelpAbout_Action();
+    bool _HelpEmailSupport_Action();
+    bool _HelpSupportSite_Action();
+
+    // Outline editing (src/document/AppOutline.cpp).
+    void AddItem();
+    void DeleteItem();
+    void TaskIndent();
+    void TaskOutdent();
+    void ItemUp();
+    void ItemDown();
+    void EditItem();
+
+    // Rows and notes (src/document/AppRows.cpp).
+    void RefreshRowDisplay(int row);
+    void RefreshNotesPanel();
+
+    // Roll-up and totals (src/document/AppRollUp.cpp).
+    void SumTheHours();
+    void RefreshSummary();
+    std::string FormatHoursAsTimeString(double hours);
+
+    // Task clipboard (src/document/AppClipboard.cpp).
+    void CutItem();
+    void CopyItem();
+    void PasteItem();
+
+    // Dropped documents and the Open Recent submenu belong to the document files.
+    void DroppedFile(fw::DragItem const& item, int action);
+    void RefreshRecentFilesMenu();
+
+    // View toggles and zoom (src/app/AppView.cpp).
+    void ViewShowNotes();
+    void ViewShowToolbar();
+    void ViewShowStatusBar();
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomActual();
+
+    // Help (src/app/AppHelp.cpp).
+    void ShowAboutScreen();
+    void OpenEmailSupportURL();
+    void OpenSupportURL();
+
+    fw::FolderItem CreateAppDataFolder(std::string const& maker, std::string const& product);
+};
+
+// The application object; valid from start-up to the end of the program.
+App& AppInstance();
+// The single main window; the first call makes and opens it.
+MainWindow& MainWindowInstance();

@@ -1,0 +1,4 @@
+#include "app/App.h"
+
+void App::RefreshRowDisplay(int) {}
+void App::RefreshNotesPanel() {}
