@@ -1,0 +1,374 @@
+#include "framework/text/Convert.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <clocale>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+using namespace std::string_literals;
+
+namespace {
+
+template<typename T>
+bool sameBits(T a, T b)
+{
+    return std::signbit(a) == std::signbit(b) && a == b;
+}
+
+} // namespace
+
+TEST(NumberText, DoubleReadsBackExactly)
+{
+    double const values[] = { 0.0, -0.0, 1.0, -1.5, 0.1, 1.0 / 3.0, 2.0 / 3.0, 1e15, 1e16, 1e20, 1e-5,
+        123456789.123456789, DBL_MAX, -DBL_MAX, DBL_MIN, 5e-324, -5e-324, 2147483647.0, 9007199254740993.0 };
+    for (double v : values) {
+        std::string const text = fw::strDouble(v);
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(sameBits(fw::val(text), v));
+    }
+    std::mt19937_64 random(42);
+    for (int i = 0; i < 20000; ++i) {
+        std::uint64_t bits = random();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        if (!std::isfinite(v))
+            continue;
+        ASSERT_TRUE(sameBits(fw::val(fw::strDouble(v)), v)) << fw::strDouble(v);
+    }
+}
+
+TEST(NumberText, ShortestPlainTexts)
+{
+    EXPECT_EQ(fw::strDouble(0), "0");
+    EXPECT_EQ(fw::strDouble(1.5), "1.5");
+    EXPECT_EQ(fw::strDouble(0.1), "0.1");
+    EXPECT_EQ(fw::strDouble(100), "100");
+    EXPECT_EQ(fw::strDouble(-2.25), "-2.25");
+    EXPECT_EQ(fw::strSingle(0.1f), "0.1");
+    EXPECT_EQ(fw::strInt32(0), "0");
+    EXPECT_EQ(fw::strInt32(-2147483647 - 1), "-2147483648");
+    EXPECT_EQ(fw::strInt32(2147483647), "2147483647");
+}
+
+TEST(NumberText, SingleReadsBackExactly)
+{
+    float const values[] = { 0.1f, 1.0f / 3.0f, FLT_MAX, FLT_MIN, 1e-45f, -7.25f, 16777217.0f };
+    for (float v : values) {
+        std::string const text = fw::strSingle(v);
+        SCOPED_TRACE(text);
+        EXPECT_EQ(static_cast<float>(fw::val(text)), v);
+    }
+}
+
+TEST(NumberText, NotANumberAndInfinityPrintButNeverReadBack)
+{
+    double const inf = std::numeric_limits<double>::infinity();
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(fw::strDouble(inf), "Infinity");
+    EXPECT_EQ(fw::strDouble(-inf), "-Infinity");
+    EXPECT_EQ(fw::strDouble(nan), "NaN");
+    EXPECT_EQ(fw::strDouble(-nan), "NaN");
+    EXPECT_EQ(fw::strSingle(std::numeric_limits<float>::infinity()), "Infinity");
+    for (auto text : { "Infinity", "-Infinity", "NaN", "inf", "nan", "-nan" })
+        EXPECT_EQ(fw::val(text), 0.0) << text;
+}
+
+TEST(Val, ReadsTheLeadingNumber)
+{
+    struct Case {
+        std::string_view text;
+        double value;
+    };
+    Case const cases[] = {
+        { "", 0 },
+        { "abc", 0 },
+        { "12", 12 },
+        { "  \t 12.5", 12.5 },
+        { "+7", 7 },
+        { "-7.5e2", -750 },
+        { "1E3", 1000 },
+        { "2e-3", 0.002 },
+        { ".5", 0.5 },
+        { "5.", 5 },
+        { "1.5h", 1.5 },
+        { "12abc", 12 },
+        { "1,5", 1 },          // No locale: the comma ends the number.
+        { "3e", 3 },           // An exponent without digits is not part of the number.
+        { "3e+", 3 },
+        { "1 2", 1 },
+        { "\n5", 0 },          // Only blanks and tabs are skipped.
+        { "- 5", 0 },
+        { "--5", 0 },
+        { ".", 0 },
+        { "-", 0 },
+        { "&h", 0 },
+        { "&hFF", 255 },
+        { "&hff", 255 },
+        { "&HfF80", 65408 },
+        { "&h1G", 1 },
+        { "-&h10", -16 },
+        { "&o17", 15 },
+        { "&o8", 0 },
+        { "&b1011", 11 },
+        { "&b102", 2 },
+        { "&x12", 0 },
+        { "&hFFFFFFFFFFFFFFFF", 18446744073709551615.0 },
+        { "&h10000000000000000", 0 }, // Beyond 64 bits, like a decimal beyond the double range.
+        { "1e999", 0 },
+        { "-1e999", 0 },
+        { "1e-999", 0 },
+        { "1e99999999999999999999999", 0 },
+        { "0e99999999999999999999999", 0 },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.text));
+        EXPECT_EQ(fw::val(c.text), c.value);
+    }
+    EXPECT_TRUE(std::signbit(fw::val("-0")));
+    EXPECT_FALSE(std::signbit(fw::val("-x")));
+}
+
+TEST(Val, LongDigitStringsStayFiniteAndBounded)
+{
+    std::string const nines(5000, '9');
+    EXPECT_EQ(fw::val(nines), 0.0); // far beyond the double range
+    EXPECT_EQ(fw::val("0." + nines), 1.0);
+    EXPECT_EQ(fw::val(std::string(5000, '0') + "42"), 42.0);
+    EXPECT_EQ(fw::val("&h" + std::string(100000, 'F')), 0.0);
+    EXPECT_EQ(fw::val("&h" + std::string(100000, '0') + "1"), 1.0);
+    EXPECT_EQ(fw::val("1" + std::string(300, '0')), 1e300);
+}
+
+TEST(Val, IgnoresTheLocale)
+{
+    char const* const candidates[] = { "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE", "nl_NL.UTF-8" };
+    std::string const saved = std::setlocale(LC_ALL, nullptr);
+    char const* chosen = nullptr;
+    for (char const* name : candidates) {
+        if (std::setlocale(LC_ALL, name)) {
+            chosen = name;
+            break;
+        }
+    }
+    if (!chosen)
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    EXPECT_STREQ(std::localeconv()->decimal_point, ",");
+    EXPECT_EQ(fw::val("1.5"), 1.5);
+    EXPECT_EQ(fw::val("1,5"), 1.0);
+    EXPECT_EQ(fw::strDouble(1.5), "1.5");
+    EXPECT_EQ(fw::format(1.25, "####.#"), "1.3");
+    std::setlocale(LC_ALL, saved.c_str());
+}
+
+TEST(Format, Patterns)
+{
+    struct Case {
+        double value;
+        std::string_view pattern;
+        std::string_view text;
+    };
+    Case const cases[] = {
+        { 30, "##\\m", "30m" },
+        { 0, "##\\m", "0m" },
+        { 29.6, "##\\m", "30m" },
+        { 1234, "##\\m", "1234m" },  // more digits than "#" are still shown
+        { 0, "###", "0" },
+        { 0.4, "###", "0" },
+        { 0.5, "###", "1" },
+        { 2.5, "###", "3" },        // half away from zero
+        { -2.5, "###", "-3" },
+        { -0.4, "###", "0" },
+        { 66.666, "###", "67" },
+        { 100, "###", "100" },
+        { 2, "####", "2" },
+        { 1.07, "####", "1" },
+        { 1.5, "####.#", "1.5" },
+        { 1.05, "####.#", "1.1" },
+        { 0.15, "####.#", "0.2" },
+        { 0.25, "####.#", "0.3" },
+        { -1.25, "####.#", "-1.3" },
+        { 1.04, "####.#", "1" },    // a zero decimal is dropped with its point
+        { 1.96, "####.#", "2" },
+        { 12345.67, "####.#", "12345.7" },
+        { 0.5, "\\#\\\\#", "#\\1" },
+        { 3, "", "3" },             // empty pattern: the default number text
+        { 0.1, "", "0.1" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.value) + " " + std::string(c.pattern));
+        EXPECT_EQ(fw::format(c.value, c.pattern), c.text);
+    }
+}
+
+TEST(Format, ExtremeValuesStaySane)
+{
+    double const inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(fw::format(std::nan(""), "###"), "0");
+    EXPECT_EQ(fw::format(inf, "##\\m"), "0m");
+    EXPECT_EQ(fw::format(-inf, "####.#"), "0");
+    std::string const huge = fw::format(1e308, "####.#");
+    EXPECT_EQ(huge.size(), 309u);
+    EXPECT_EQ(huge.substr(0, 5), "10000");
+    EXPECT_EQ(fw::format(-DBL_MAX, "###").size(), 310u);
+    EXPECT_EQ(fw::format(1e16, "####.#"), "10000000000000000");
+    EXPECT_EQ(fw::format(5e-324, "####.#"), "0");
+}
+
+TEST(CvtReal64ToSInt32, TruncatesAndSaturates)
+{
+    struct Case {
+        double value;
+        std::int32_t result;
+    };
+    Case const cases[] = {
+        { 0, 0 },
+        { 2.9, 2 },
+        { -2.9, -2 },
+        { -0.5, 0 },
+        { 2147483646.9, 2147483646 },
+        { 2147483647, 2147483647 },
+        { 2147483647.5, 2147483647 },
+        { 2147483648.0, 2147483647 },
+        { 1e308, 2147483647 },
+        { std::numeric_limits<double>::infinity(), 2147483647 },
+        { -2147483648.0, -2147483647 - 1 },
+        { -2147483648.9, -2147483647 - 1 },
+        { -1e308, -2147483647 - 1 },
+        { -std::numeric_limits<double>::infinity(), -2147483647 - 1 },
+        { std::numeric_limits<double>::quiet_NaN(), 0 },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(fw::cvtReal64ToSInt32(c.value), c.result);
+    }
+}
+
+TEST(SplitJoin, KeepsEmptyPartsAndRoundTrips)
+{
+    using Parts = std::vector<std::string>;
+    EXPECT_EQ(fw::split("a|b|c", "|"), (Parts{ "a", "b", "c" }));
+    EXPECT_EQ(fw::split("|a||", "|"), (Parts{ "", "a", "", "" }));
+    EXPECT_EQ(fw::split("", "|"), (Parts{ "" }));
+    EXPECT_EQ(fw::split("abc", "|"), (Parts{ "abc" }));
+    EXPECT_EQ(fw::split("a::b", "::"), (Parts{ "a", "b" }));
+    EXPECT_EQ(fw::split("a:::b", "::"), (Parts{ "a", ":b" }));
+    EXPECT_EQ(fw::split("ab", ""), (Parts{ "ab" }));
+    for (std::string_view text : { "", "|", "a||b|", "x" })
+        EXPECT_EQ(fw::join(fw::split(text, "|"), "|"), text);
+    EXPECT_EQ(fw::join({}, "|"), "");
+}
+
+TEST(Replace, AllOccurrencesLeftToRight)
+{
+    EXPECT_EQ(fw::replaceAll("a\\nb\\n", "\\n", "\n"), "a\nb\n");
+    EXPECT_EQ(fw::replaceAll("aaa", "aa", "b"), "ba");
+    EXPECT_EQ(fw::replaceAll("aaa", "a", "aa"), "aaaaaa");
+    EXPECT_EQ(fw::replaceAll("abc", "", "x"), "abc");
+    EXPECT_EQ(fw::replaceLineEndings("1\r\n2\r3\n4\n\r5", "\\n"), "1\\n2\\n3\\n4\\n\\n5");
+    EXPECT_EQ(fw::replaceLineEndings("\r\r\n", "|"), "||");
+}
+
+TEST(Characters, CountCodePoints)
+{
+    std::string const text = "añ€😀b"; // 1, 2, 3 and 4 bytes, then 1
+    EXPECT_EQ(fw::len(text), 5);
+    EXPECT_EQ(fw::left(text, 3), "añ€");
+    EXPECT_EQ(fw::left(text, 0), "");
+    EXPECT_EQ(fw::left(text, -1), "");
+    EXPECT_EQ(fw::left(text, 99), text);
+    EXPECT_EQ(fw::right(text, 2), "😀b");
+    EXPECT_EQ(fw::right(text, 99), text);
+    EXPECT_EQ(fw::right(text, -3), "");
+    EXPECT_EQ(fw::mid(text, 2), "ñ€😀b");
+    EXPECT_EQ(fw::mid(text, 2, 2), "ñ€");
+    EXPECT_EQ(fw::mid(text, 0, 1), "a");
+    EXPECT_EQ(fw::mid(text, 6), "");
+    EXPECT_EQ(fw::mid(text, 3, 0), "");
+    EXPECT_EQ(fw::inStr(text, "€"), 3);
+    EXPECT_EQ(fw::inStr(text, "b"), 5);
+    EXPECT_EQ(fw::inStr(text, "x"), 0);
+    EXPECT_EQ(fw::inStr("a=b=c", "="), 2);
+    EXPECT_EQ(fw::inStr("a=b=c", "=", 3), 4);
+    EXPECT_EQ(fw::inStr("a=b=c", "=", 5), 0);
+    EXPECT_EQ(fw::inStr("abc", ""), 1);
+    EXPECT_EQ(fw::inStr("abc", "", 9), 0);
+    EXPECT_EQ(fw::inStr("", "a"), 0);
+}
+
+TEST(Characters, InvalidBytesCountAsOneEach)
+{
+    struct Case {
+        std::string text;
+        std::ptrdiff_t length;
+    };
+    Case const cases[] = {
+        { "\xff", 1 },
+        { "a\x80z", 3 },
+        { "\xc3", 1 },                 // truncated sequence at the end
+        { "\xe2\x82", 2 },
+        { "\xe2\x82z", 3 },
+        { "\xc0\xaf", 2 },             // overlong
+        { "\xed\xa0\x80", 3 },         // surrogate
+        { "\xf4\x90\x80\x80", 4 },     // beyond U+10FFFF
+        { "\xf0\x9f\x98\x80", 1 },     // valid four bytes
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(fw::len(c.text), c.length);
+        EXPECT_EQ(fw::left(c.text, c.length) + fw::mid(c.text, c.length + 1), c.text);
+        EXPECT_EQ(fw::right(c.text, c.length), c.text);
+    }
+    std::mt19937 random(7);
+    for (int i = 0; i < 2000; ++i) {
+        std::string text(random() % 12, '\0');
+        for (char& c : text)
+            c = static_cast<char>(random());
+        std::ptrdiff_t const n = fw::len(text);
+        std::ptrdiff_t const k = static_cast<std::ptrdiff_t>(random() % 14);
+        ASSERT_EQ(fw::left(text, k) + fw::mid(text, k + 1), text);
+        ASSERT_EQ(fw::len(fw::right(text, k)), std::min(k, n));
+        ASSERT_LE(fw::inStr(text, text.substr(text.size() / 2)), n + 1);
+    }
+}
+
+TEST(Trim, AsciiWhiteSpaceOnly)
+{
+    EXPECT_EQ(fw::trim(" \t\r\n\v\fa b \t\r\n\v\f"), "a b");
+    EXPECT_EQ(fw::ltrim("  a  "), "a  ");
+    EXPECT_EQ(fw::rtrim("  a  "), "  a");
+    EXPECT_EQ(fw::trim("   "), "");
+    EXPECT_EQ(fw::trim("\xc2\xa0x"), "\xc2\xa0x"); // no-break space is text
+}
+
+TEST(Case, AsciiLetters)
+{
+    EXPECT_EQ(fw::ucase("Width/äb1"), "WIDTH/äB1");
+    EXPECT_EQ(fw::lcase("UI/ShowNotes"), "ui/shownotes");
+}
+
+TEST(Chr, EncodesUtf8)
+{
+    EXPECT_EQ(fw::chr(9), "\t");
+    EXPECT_EQ(fw::chr(13), "\r");
+    EXPECT_EQ(fw::chr(3), "\x03"s);
+    EXPECT_EQ(fw::chr(0), "\0"s);
+    EXPECT_EQ(fw::chr(0xE9), "é");
+    EXPECT_EQ(fw::chr(0x20AC), "€");
+    EXPECT_EQ(fw::chr(0x1F600), "😀");
+    EXPECT_EQ(fw::chr(0xD800), "\xef\xbf\xbd");
+    EXPECT_EQ(fw::chr(0x110000), "\xef\xbf\xbd");
+}
+
+TEST(BoolText, UpperCaseIsTrueExactlyForTrue)
+{
+    EXPECT_EQ(fw::boolText(true), "True");
+    EXPECT_EQ(fw::boolText(false), "False");
+    EXPECT_EQ(fw::ucase(fw::boolText(true)), "TRUE");
+    EXPECT_NE(fw::ucase(fw::boolText(false)), "TRUE");
+    EXPECT_STREQ(fw::EndOfLine, "\n");
+}
