@@ -1,1 +1,149 @@
+#include "framework/ui/Application.h"
+#include "framework/ui/MenuItem.h"
+#include "framework/ui/QtText.h"
+#include "framework/ui/Window.h"
+#include <QApplication>
+#include <QEvent>
+#include <QFileOpenEvent>
+#include <QGuiApplication>
+#include <algorithm>
 
+namespace fw {
+
+namespace {
+
+Application* g_instance = nullptr;
+
+// Qt wants argc to outlive the application object.
+int g_argc = 1;
+char g_arg0[] = "larkspan";
+char* g_argv[] = {g_arg0, nullptr};
+
+class FileOpenFilter final : public QObject {
+public:
+    explicit FileOpenFilter(Application& app) : m_app(app) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FileOpen) {
+            auto* open = static_cast<QFileOpenEvent*>(event);
+            if (m_app.onOpenDocument && !open->file().isEmpty())
+                m_app.onOpenDocument(FolderItem(toStd(open->file())));
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    Application& m_app;
+};
+
+} // namespace
+
+struct Application::Impl {
+    std::unique_ptr<QApplication> ownApp;
+    std::unique_ptr<FileOpenFilter> filter;
+    QMetaObject::Connection stateConnection;
+    bool quitting = false;
+};
+
+Application::Application() : d(std::make_unique<Impl>())
+{
+    Q_ASSERT(!g_instance);
+    g_instance = this;
+    if (!QApplication::instance())
+        d->ownApp = std::make_unique<QApplication>(g_argc, g_argv);
+    // Quitting goes through quit(), which asks onCancelClose; Qt must not end the loop by
+    // itself when the last window closes.
+    QApplication::setQuitOnLastWindowClosed(false);
+    d->filter = std::make_unique<FileOpenFilter>(*this);
+    qApp->installEventFilter(d->filter.get());
+    d->stateConnection = QObject::connect(
+        qApp, &QGuiApplication::applicationStateChanged, d->filter.get(), [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive && onActivate)
+                onActivate();
+        });
+}
+
+Application::~Application()
+{
+    if (qApp && d->filter)
+        qApp->removeEventFilter(d->filter.get());
+    d->filter.reset();
+    QApplication::setQuitOnLastWindowClosed(true);
+    g_instance = nullptr;
+}
+
+Application* Application::instance()
+{
+    return g_instance;
+}
+
+void Application::addMenuHandler(std::string const& itemName, std::function<bool()> handler)
+{
+    m_menuHandlers[itemName] = std::move(handler);
+}
+
+bool Application::handleMenu(std::string const& itemName)
+{
+    auto const it = m_menuHandlers.find(itemName);
+    if (it == m_menuHandlers.end() || !it->second)
+        return false;
+    return it->second();
+}
+
+int Application::run()
+{
+    d->quitting = false;
+    if (onOpen)
+        onOpen();
+    if (d->quitting)
+        return 0;
+    return QApplication::exec();
+}
+
+bool Application::quit()
+{
+    if (d->quitting)
+        return true;
+    if (onCancelClose && onCancelClose())
+        return false;
+    d->quitting = true;
+    for (Window* window : std::vector<Window*>(Window::allWindows())) {
+        auto const& windows = Window::allWindows();
+        // A handler run by an earlier close may have destroyed this window.
+        if (std::find(windows.begin(), windows.end(), window) == windows.end())
+            continue;
+        if (!window->isOpen() || window->closed())
+            continue;
+        if (!window->close()) {
+            d->quitting = false;
+            return false;
+        }
+    }
+    QCoreApplication::quit();
+    return true;
+}
+
+bool Application::isQuitting() const
+{
+    return d->quitting;
+}
+
+int Application::majorVersion() const
+{
+    return LARKSPAN_VERSION_MAJOR;
+}
+
+int Application::minorVersion() const
+{
+    return LARKSPAN_VERSION_MINOR;
+}
+
+int Application::stageCode() const
+{
+    return LARKSPAN_STAGE_CODE;
+}
+
+} // namespace fw

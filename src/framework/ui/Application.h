@@ -35,6 +35,7 @@ public:
     // Asks onCancelClose; when it does not cancel, closes every window and ends the loop.
     // Returns true when the application is quitting.
     bool quit();
+    bool isQuitting() const; // True while quit() closes the windows, and after.
 
     int majorVersion() const;
     int minorVersion() const;

@@ -68,6 +68,10 @@ private:
     std::string m_name;
     bool m_lockLeft = true, m_lockTop = true, m_lockRight = false, m_lockBottom = false;
     bool m_visible = true; // Wanted visibility: a hidden window reports its controls as shown.
+    // Distances of the right and bottom edges to those of the content area, taken when
+    // the control was last placed by code; the locks keep them when the window resizes.
+    int m_rightGap = 0, m_bottomGap = 0;
+    void placed();
 };
 
 } // namespace fw

@@ -6,6 +6,7 @@
 
 class QAction;
 class QMenu;
+class QMenuBar;
 
 namespace fw {
 
@@ -58,8 +59,11 @@ public:
     // For the framework's own code: the Qt objects that show this item.
     QAction* action() const;
     QMenu* menu() const;
+    // For the framework's own code: a bar's menus appear in that menu bar from now on.
+    void showIn(QMenuBar*);
 
 private:
+    void ensureMenu();
     struct Impl;
     std::unique_ptr<Impl> d;
     Kind m_kind;

@@ -1,1 +1,145 @@
+#include "framework/ui/Services.h"
+#include "framework/files/FileTypes.h"
+#include "framework/ui/QtText.h"
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStringList>
+#include <QUrl>
 
+namespace fw {
+
+namespace {
+
+QWidget* dialogParent()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+std::vector<std::string> splitSet(std::string const& setText)
+{
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start < setText.size()) {
+        std::size_t end = setText.find(';', start);
+        if (end == std::string::npos)
+            end = setText.size();
+        if (end > start)
+            names.push_back(setText.substr(start, end - start));
+        start = end + 1;
+    }
+    return names;
+}
+
+// "Comma-Separated Values (*.csv)"; empty for a name that is not a registered type.
+QString nameFilter(std::string const& typeName)
+{
+    if (typeName == "special/any")
+        return QStringLiteral("All Files (*)");
+    std::optional<FileType> const type = findFileType(typeName);
+    if (!type)
+        return {};
+    QStringList patterns;
+    for (std::string const& extension : type->extensions) {
+        std::string const bare = !extension.empty() && extension[0] == '.' ? extension.substr(1) : extension;
+        if (!bare.empty())
+            patterns << QStringLiteral("*.") + toQt(bare);
+    }
+    if (patterns.isEmpty())
+        patterns << QStringLiteral("*");
+    return toQt(type->name) + QStringLiteral(" (") + patterns.join(' ') + QStringLiteral(")");
+}
+
+} // namespace
+
+void messageBox(std::string const& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), toQt(text), QMessageBox::Ok,
+                    dialogParent());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+FolderItem openFileDialog(std::string const& fileTypeSetText)
+{
+    QStringList filters;
+    for (std::string const& name : splitSet(fileTypeSetText))
+        if (QString const filter = nameFilter(name); !filter.isEmpty())
+            filters << filter;
+    QString const path = QFileDialog::getOpenFileName(dialogParent(), QString(), QString(), filters.join(QStringLiteral(";;")));
+    return path.isEmpty() ? FolderItem() : FolderItem(toStd(path));
+}
+
+FolderItem saveFileDialog(std::string const& fileTypeName, std::string const& proposedName)
+{
+    QString const path = QFileDialog::getSaveFileName(dialogParent(), QString(), toQt(proposedName), nameFilter(fileTypeName));
+    return path.isEmpty() ? FolderItem() : FolderItem(toStd(path));
+}
+
+void setClipboardText(std::string const& text)
+{
+    QGuiApplication::clipboard()->setText(toQt(text));
+}
+
+std::string clipboardText()
+{
+    return toStd(QGuiApplication::clipboard()->text());
+}
+
+int mouseX()
+{
+    return QCursor::pos().x();
+}
+
+int mouseY()
+{
+    return QCursor::pos().y();
+}
+
+int screenCount()
+{
+    return static_cast<int>(QGuiApplication::screens().size());
+}
+
+namespace {
+
+QScreen* screenAt(int index)
+{
+    QList<QScreen*> const screens = QGuiApplication::screens();
+    if (index < 0 || index >= screens.size())
+        return nullptr;
+    return screens.at(index);
+}
+
+} // namespace
+
+int screenAvailableWidth(int screen)
+{
+    QScreen* s = screenAt(screen);
+    return s ? s->availableGeometry().width() : 0;
+}
+
+int screenAvailableHeight(int screen)
+{
+    QScreen* s = screenAt(screen);
+    return s ? s->availableGeometry().height() : 0;
+}
+
+bool shiftKeyDown()
+{
+    return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+}
+
+void showUrl(std::string const& url)
+{
+    QDesktopServices::openUrl(QUrl(toQt(url)));
+}
+
+} // namespace fw

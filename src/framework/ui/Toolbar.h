@@ -72,6 +72,8 @@ public:
     QToolBar* widget() const; // For the framework's own code.
 
 private:
+    friend class Window;
+    void setVisibilityHook(std::function<void(bool)>);
     std::vector<std::shared_ptr<ToolButton>> m_buttons;
     bool m_visible = true;
     struct Impl;

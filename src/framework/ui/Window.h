@@ -71,6 +71,15 @@ public:
     bool close();
     void activate();
 
+    // When the person closes this window, the application quits through
+    // Application::quit() instead, which may cancel; the window then stays open. The last
+    // shown window behaves so without being asked.
+    void setQuitOnClose(bool);
+    // True once the window has closed (by code, by its close button or by quitting).
+    bool closed() const;
+    // Every window that exists, in the order they were made.
+    static std::vector<Window*> const& allWindows();
+
     // The control that has the keyboard focus within this window, null when none does.
     Control* focusControl() const;
 
@@ -87,10 +96,15 @@ public:
     QWidget* contentArea() const;
 
 private:
+    friend class Control;
+    void rememberGaps(Control&) const;
+    void forgetControl(Control*);
+    void layoutControls(int width, int height);
     struct Impl;
     std::unique_ptr<Impl> d;
     std::vector<Control*> m_controls;
     MenuItem* m_menuBar = nullptr;
+    Toolbar* m_toolbar = nullptr;
     bool m_opened = false;
 };
 
