@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 namespace fw {
@@ -9,6 +10,8 @@ namespace fw {
 class FolderItem {
 public:
     FolderItem() = default;
+    // A relative path is taken from the current folder; a trailing "/" is dropped, so
+    // equal paths give equal items.
     explicit FolderItem(std::string nativePath);
 
     bool isNull() const { return m_path.empty(); }
@@ -22,6 +25,7 @@ public:
     // Creates this item as a folder (the parent must exist). True when it exists as a
     // folder afterwards.
     bool createAsFolder() const;
+    // Removes a file or an empty folder; true when it did.
     bool remove() const;
 
     std::string const& nativePath() const { return m_path; }
@@ -41,5 +45,8 @@ private:
 FolderItem applicationDataFolder();
 // The XDG desktop folder ($XDG_DESKTOP_DIR, the user-dirs file, else ~/Desktop).
 FolderItem desktopFolder();
+
+// The whole content of a regular file; nothing when it cannot be read.
+std::optional<std::string> readFileBytes(FolderItem const& file);
 
 } // namespace fw
