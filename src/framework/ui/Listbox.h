@@ -33,11 +33,11 @@ public:
     void setColumnSortDirection(int column, int direction); // 0: unsorted; sorting is never done.
     void setDragReorder(bool);
     void setGridLines(bool);
-    void setTextFont(std::string const& family);
+    void setTextFont(std::string const& family); // "System", or a family not installed: the system's.
     std::string textFont() const;
-    void setTextSize(float points);
+    void setTextSize(float points); // 0: the system's size.
     float textSize() const;
-    void setDefaultRowHeight(int pixels);
+    void setDefaultRowHeight(int pixels); // -1: from the text size.
     int defaultRowHeight() const;
 
     int listCount() const;
@@ -47,9 +47,9 @@ public:
     bool selected(int row) const;
 
     void addRow(); // A row of empty cells at the end.
-    int lastIndex() const; // The row added or inserted last; -1 when none.
+    int lastIndex() const; // The row added or inserted last; -1 when none or when it was removed.
     void insertRow(int row); // Later rows move one down; row == listCount() appends.
-    void removeRow(int row);
+    void removeRow(int row); // Later rows move one up; removing the selected row leaves none selected.
     void deleteAllRows();
 
     Tag rowTag(int row) const;
@@ -67,7 +67,10 @@ public:
     bool isEditing() const;
 
     std::function<bool(int column)> onHeaderPressed; // True: no sorting (it never sorts).
-    std::function<void()> onChange;                   // The selection changed, by the person or by code.
+    // Another row, or none, became selected: by the person, by setListIndex, by removing the
+    // selected row or deleting all rows. Not raised when rows come, go or are dragged around
+    // the selected row, which stays selected.
+    std::function<void()> onChange;
     std::function<void(int row, int column)> onCellAction;   // The person committed an edit.
     std::function<void(int row, int column)> onCellGotFocus; // The editor opened on a cell.
     // A key in the editor, as text ("\t" for Tab and Shift+Tab, "\r" Return, "\x1b" Escape);
@@ -83,6 +86,7 @@ public:
 
 private:
     struct Impl;
+    explicit Listbox(std::unique_ptr<Impl>);
     std::unique_ptr<Impl> d;
 };
 
