@@ -1,10 +1,12 @@
 #include "framework/text/Convert.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -155,6 +157,19 @@ TEST(Val, IgnoresTheLocale)
             break;
         }
     }
+    // A fresh machine may have no such locale installed; build one from the system's locale
+    // sources into a private folder instead.
+    test::TempDir localeDir;
+    bool const hadLocPath = std::getenv("LOCPATH") != nullptr;
+    if (!chosen && !hadLocPath) {
+        std::string const command = "localedef -i de_DE -f UTF-8 " + localeDir.file("de_DE.UTF-8")
+            + " >/dev/null 2>&1";
+        if (std::system(command.c_str()) == 0) {
+            setenv("LOCPATH", localeDir.path().c_str(), 1);
+            if (std::setlocale(LC_ALL, "de_DE.UTF-8"))
+                chosen = "de_DE.UTF-8";
+        }
+    }
     if (!chosen)
         GTEST_SKIP() << "no locale with a decimal comma is installed";
     EXPECT_STREQ(std::localeconv()->decimal_point, ",");
@@ -163,6 +178,8 @@ TEST(Val, IgnoresTheLocale)
     EXPECT_EQ(fw::strDouble(1.5), "1.5");
     EXPECT_EQ(fw::format(1.25, "####.#"), "1.3");
     std::setlocale(LC_ALL, saved.c_str());
+    if (!hadLocPath)
+        unsetenv("LOCPATH");
 }
 
 TEST(Format, Patterns)
