@@ -7,7 +7,7 @@
 
 class MainWindow;
 class PreferencesINI;
-struct Task;
+class Task;
 
 // The application object: the open document's state, the task clipboard and the
 // preference store, plus the commands that menus, toolbar and window events run.
@@ -92,6 +92,13 @@ public:
     void OpenSupportURL();
 
     fw::FolderItem CreateAppDataFolder(std::string const& maker, std::string const& product);
+
+    // The support mailbox, shown in the Help menu and used by the mail command, and the
+    // maker's web site, shown in the About window and the base of the support page.
+    static constexpr char const* SupportMailAddress = "support@larkspan.example";
+    static constexpr char const* MakerWebSite = "https://www.larkspan.example";
+    static std::string EmailSupportURL();
+    static std::string SupportURL();
 };
 
 // The application object; valid from start-up to the end of the program.

@@ -3,13 +3,13 @@
 #include "framework/ui/Label.h"
 #include "framework/ui/Listbox.h"
 #include "framework/ui/TextArea.h"
+#include "framework/ui/MenuItem.h"
 #include "framework/ui/Window.h"
 #include "ui/MainToolbar.h"
 #include <string>
 
 namespace fw {
 class Graphics;
-class MenuItem;
 }
 
 // The document window: the task list, the splitter bar, the notes area, the toolbar and
@@ -48,8 +48,46 @@ public:
     void MainToolbarHandler_Action(fw::ToolButton& item);
     void MainToolbarHandler_Open();
 
-    // Menu items by name (the bar is MenuBarMainInstance).
-    fw::MenuItem* FileMenu() const;
+    // Menu items by name, found in the window's menu bar (MenuBarMainInstance).
+    fw::MenuItem* HelpMenu() const { return MenuItemNamed("HelpMenu"); }
+    fw::MenuItem* HelpAbout() const { return MenuItemNamed("HelpAbout"); }
+    fw::MenuItem* UntitledSeparator() const { return MenuItemNamed("UntitledSeparator"); }
+    fw::MenuItem* HelpSupportSite() const { return MenuItemNamed("HelpSupportSite"); }
+    fw::MenuItem* HelpEmailSupport() const { return MenuItemNamed("HelpEmailSupport"); }
+    fw::MenuItem* ViewMenu() const { return MenuItemNamed("ViewMenu"); }
+    fw::MenuItem* ViewShowStatusBar() const { return MenuItemNamed("ViewShowStatusBar"); }
+    fw::MenuItem* ViewShowNotes() const { return MenuItemNamed("ViewShowNotes"); }
+    fw::MenuItem* ViewShowToolbar() const { return MenuItemNamed("ViewShowToolbar"); }
+    fw::MenuItem* UntitledSeparator0() const { return MenuItemNamed("UntitledSeparator0"); }
+    fw::MenuItem* ViewActualSize() const { return MenuItemNamed("ViewActualSize"); }
+    fw::MenuItem* ViewZoomOut() const { return MenuItemNamed("ViewZoomOut"); }
+    fw::MenuItem* ViewZoomIn() const { return MenuItemNamed("ViewZoomIn"); }
+    fw::MenuItem* EditMenu() const { return MenuItemNamed("EditMenu"); }
+    fw::MenuItem* EditDown() const { return MenuItemNamed("EditDown"); }
+    fw::MenuItem* EditUp() const { return MenuItemNamed("EditUp"); }
+    fw::MenuItem* EditOutdent() const { return MenuItemNamed("EditOutdent"); }
+    fw::MenuItem* EditIndent() const { return MenuItemNamed("EditIndent"); }
+    fw::MenuItem* EditDelete() const { return MenuItemNamed("EditDelete"); }
+    fw::MenuItem* EditInsert() const { return MenuItemNamed("EditInsert"); }
+    fw::MenuItem* EditItem() const { return MenuItemNamed("EditItem"); }
+    fw::MenuItem* EditSeparator3() const { return MenuItemNamed("EditSeparator3"); }
+    fw::MenuItem* EditSelectAll() const { return MenuItemNamed("EditSelectAll"); }
+    fw::MenuItem* EditSeparator2() const { return MenuItemNamed("EditSeparator2"); }
+    fw::MenuItem* EditClear() const { return MenuItemNamed("EditClear"); }
+    fw::MenuItem* EditPaste() const { return MenuItemNamed("EditPaste"); }
+    fw::MenuItem* EditCopy() const { return MenuItemNamed("EditCopy"); }
+    fw::MenuItem* EditCopySpecial() const { return MenuItemNamed("EditCopySpecial"); }
+    fw::MenuItem* EditCut() const { return MenuItemNamed("EditCut"); }
+    fw::MenuItem* EditSeparator1() const { return MenuItemNamed("EditSeparator1"); }
+    fw::MenuItem* EditUndo() const { return MenuItemNamed("EditUndo"); }
+    fw::MenuItem* FileMenu() const { return MenuItemNamed("FileMenu"); }
+    fw::MenuItem* FileQuit() const { return MenuItemNamed("FileQuit"); }
+    fw::MenuItem* WindowsSeparator() const { return MenuItemNamed("WindowsSeparator"); }
+    fw::MenuItem* FileSaveAs() const { return MenuItemNamed("FileSaveAs"); }
+    fw::MenuItem* FileSave() const { return MenuItemNamed("FileSave"); }
+    fw::MenuItem* FileOpenRecent() const { return MenuItemNamed("FileOpenRecent"); }
+    fw::MenuItem* FileOpen() const { return MenuItemNamed("FileOpen"); }
+    fw::MenuItem* FileNew() const { return MenuItemNamed("FileNew"); }
 
     void Event_Open();
     void Event_DropObject(fw::DragItem const& item, int action);
@@ -58,4 +96,9 @@ public:
 private:
     void Layout();
     void CreateControls();
+    void _CreateControls0();
+    fw::MenuItem* MenuItemNamed(char const* name) const;
 };
+
+// Destroys every main window made so far; the next MainWindowInstance makes a new one.
+void ReleaseMainWindowInstance();
