@@ -1,6 +1,64 @@
 #include "app/App.h"
+#include "document/Task.h"
+#include "document/TaskRows.h"
+#include "framework/text/Convert.h"
+#include "framework/ui/Services.h"
+#include "ui/MainWindow.h"
+#include <memory>
 
-bool App::_EditCopySpecial_Action() { return false; }
-void App::CutItem() {}
-void App::CopyItem() {}
-void App::PasteItem() {}
+bool App::_EditCopySpecial_Action()
+{
+    MainWindow& window = MainWindowInstance();
+    fw::Control const* focus = window.focusControl();
+    if (focus == &window.Listbox1) {
+        if (window.Listbox1.selCount() > 0)
+            CopyItem();
+        return true;
+    }
+    if (focus == &window.NotesArea) {
+        fw::TextArea const& notes = window.NotesArea;
+        fw::setClipboardText(fw::mid(notes.text(), notes.selStart() + 1, notes.selLength()));
+        return true;
+    }
+    return false;
+}
+
+// The clipboard holds the task itself, not a copy: later changes to it show in what a
+// later paste inserts.
+void App::CopyItem()
+{
+    fw::Listbox const& list = MainWindowInstance().Listbox1;
+    int const i = list.listIndex();
+    if (i != -1)
+        ClipboardTask = std::static_pointer_cast<Task>(list.rowTag(i));
+}
+
+void App::CutItem()
+{
+    CopyItem();
+    DeleteItem();
+}
+
+// Every paste makes a new task from the clipboard task's row text, so pasted copies are
+// independent of each other and of the clipboard.
+void App::PasteItem()
+{
+    if (!ClipboardTask)
+        return;
+    fw::Listbox& list = MainWindowInstance().Listbox1;
+    int i = list.listIndex();
+    auto task = std::make_shared<Task>();
+    task->fromCSVString(ClipboardTask->toCSVString());
+    task->Depth = 0;
+    if (i > 0)
+        task->Depth = RowTask(list, i).Depth;
+    else
+        i = 0;
+    list.insertRow(i);
+    list.setRowTag(i, task);
+    RefreshRowDisplay(i);
+    list.setListIndex(i);
+    list.setFocus();
+    FileModified = true;
+    SumTheHours();
+}

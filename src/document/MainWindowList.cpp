@@ -1,11 +1,124 @@
+#include "app/App.h"
+#include "document/Task.h"
+#include "document/TaskRows.h"
+#include "framework/text/Convert.h"
+#include "framework/ui/Graphics.h"
+#include "framework/ui/Services.h"
 #include "ui/MainWindow.h"
 
-void MainWindow::Listbox1_Open() {}
+namespace {
+
+constexpr int LastColumn = 3;
+
+constexpr fw::Color ShadedRowColor { 245, 245, 245 };
+constexpr fw::Color SelectedDoneColor { 200, 200, 200 };
+constexpr fw::Color SelectedColor { 203, 229, 252 };
+constexpr fw::Color SelectedLineColor { 71, 150, 224 };
+constexpr fw::Color DoneTextColor { 182, 182, 182 };
+constexpr fw::Color TextColor { 0, 0, 0 };
+
+// The list also asks about rows past the last one, to paint the empty area below.
+bool IsTaskRow(fw::Listbox const& list, int row) { return row < list.listCount() && row != -1; }
+
+} // namespace
+
+void MainWindow::Listbox1_Open()
+{
+    for (int column = 0; column <= LastColumn; ++column)
+        Listbox1.setColumnSortDirection(column, 0);
+    Listbox1.setColumnAlignment(0, fw::Align::Left);
+    for (int column = 1; column <= LastColumn; ++column)
+        Listbox1.setColumnAlignment(column, fw::Align::Center);
+    Listbox1.setDefaultRowHeight(22);
+    Listbox1.setTextSize(15);
+    Listbox1.setTextFont("Helvetica Neue Light");
+    Listbox1.setFocus();
+}
+
 bool MainWindow::Listbox1_HeaderPressed(int) { return true; }
-void MainWindow::Listbox1_Change() {}
-void MainWindow::Listbox1_CellAction(int, int) {}
-void MainWindow::Listbox1_CellGotFocus(int, int) {}
-bool MainWindow::Listbox1_CellKeyDown(int, int, std::string const&) { return false; }
-bool MainWindow::Listbox1_CellBackgroundPaint(fw::Graphics&, int, int) { return false; }
-bool MainWindow::Listbox1_CellTextPaint(fw::Graphics&, int, int, int, int) { return false; }
+
+void MainWindow::Listbox1_Change()
+{
+    int const row = Listbox1.listIndex();
+    if (row != -1)
+        NotesArea.setText(RowTask(Listbox1, row).Notes);
+}
+
+void MainWindow::Listbox1_CellAction(int row, int column)
+{
+    if (row < 0 || row >= Listbox1.listCount())
+        return;
+    Task& task = RowTask(Listbox1, row);
+    std::string const text = Listbox1.cell(row, column);
+    switch (column) {
+    case 0:
+        // Drops the indentation the cell shows; the depth stays as it was.
+        task.TaskName = fw::ltrim(text);
+        break;
+    case 1:
+        // The first estimate of a task without any hours is also its remaining time.
+        if (task.HoursEstimated == 0 && task.HoursRemaining == 0 && task.HoursCompleted == 0)
+            task.HoursRemaining = Task::StringToHours(text);
+        task.HoursEstimated = Task::StringToHours(text);
+        break;
+    case 2:
+        task.HoursRemaining = Task::StringToHours(text);
+        break;
+    case 3:
+        task.HoursCompleted = Task::StringToHours(text);
+        break;
+    default:
+        break;
+    }
+    AppInstance().SumTheHours();
+    Listbox1.setFocus();
+}
+
+void MainWindow::Listbox1_CellGotFocus(int, int) { AppInstance().RefreshNotesPanel(); }
+
+// Tab and Shift+Tab move the editor along its row and never to another row.
+bool MainWindow::Listbox1_CellKeyDown(int row, int column, std::string const& key)
+{
+    if (key != fw::chr(9))
+        return false;
+    if (fw::shiftKeyDown()) {
+        if (column > 0)
+            Listbox1.editCell(row, column - 1);
+    } else if (column < LastColumn) {
+        Listbox1.editCell(row, column + 1);
+    }
+    return false;
+}
+
+bool MainWindow::Listbox1_CellBackgroundPaint(fw::Graphics& g, int row, int)
+{
+    fw::Listbox const& list = Listbox1;
+    if (!IsTaskRow(list, row))
+        return false;
+    if (list.selected(row)) {
+        if (TaskIsDone(RowTask(list, row))) {
+            g.setForeColor(SelectedDoneColor);
+            g.fillRect(0, 0, g.width(), g.height());
+        } else {
+            g.setForeColor(SelectedColor);
+            g.fillRect(0, 0, g.width(), g.height());
+            g.setForeColor(SelectedLineColor);
+            g.drawLine(0, 0, g.width(), 0);
+            g.drawLine(0, g.height() - 1, g.width(), g.height() - 1);
+        }
+    } else if (row % 2 == 1) {
+        g.setForeColor(ShadedRowColor);
+        g.fillRect(0, 0, g.width(), g.height());
+    }
+    return true;
+}
+
+bool MainWindow::Listbox1_CellTextPaint(fw::Graphics& g, int row, int, int, int)
+{
+    fw::Listbox const& list = Listbox1;
+    if (IsTaskRow(list, row))
+        g.setForeColor(TaskIsDone(RowTask(list, row)) ? DoneTextColor : TextColor);
+    return false;
+}
+
 bool MainWindow::Listbox1_CellClick(int, int, int, int) { return false; }

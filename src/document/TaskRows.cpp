@@ -1,0 +1,57 @@
+#include "document/TaskRows.h"
+#include "document/RollUp.h"
+#include "document/Task.h"
+#include "framework/text/Convert.h"
+#include "framework/ui/Listbox.h"
+#include <algorithm>
+#include <cassert>
+
+Task& RowTask(fw::Listbox const& list, int row)
+{
+    fw::Listbox::Tag const tag = list.rowTag(row);
+    assert(tag);
+    return *static_cast<Task*>(tag.get());
+}
+
+void TaskNameCellText(Task const& task, std::string& out)
+{
+    auto const levels = static_cast<std::size_t>(std::clamp(task.Depth, 0, Task::MaxIndentLevels));
+    out.assign(levels * 7, ' ');
+    // Tabs become blanks and leading white space goes; a tab is white space itself, so the
+    // name can be trimmed first and its remaining tabs replaced afterwards.
+    std::string const& name = task.TaskName;
+    std::size_t start = 0;
+    while (start < name.size() && fw::isWhiteSpace(name[start]))
+        ++start;
+    std::size_t const indent = out.size();
+    out.append(name, start);
+    std::replace(out.begin() + static_cast<std::ptrdiff_t>(indent), out.end(), '\t', ' ');
+}
+
+void ShowTaskRow(fw::Listbox& list, int row, Task const& task, Task const* next)
+{
+    // Reused between rows: redisplaying every row then allocates nothing for the names.
+    thread_local std::string text;
+    TaskNameCellText(task, text);
+    list.setCell(row, 0, text);
+    // A blank new task keeps empty hour cells until it gets a name or an amount.
+    if (!task.TaskName.empty() || task.HoursEstimated > 0 || task.HoursRemaining > 0
+        || task.HoursCompleted > 0) {
+        list.setCell(row, 1, Task::HoursAsString(task.HoursEstimated));
+        list.setCell(row, 2, Task::HoursAsString(task.HoursRemaining));
+        list.setCell(row, 3, Task::HoursAsString(task.HoursCompleted));
+    }
+    // A parent's amounts are sums, so only its name can be edited.
+    bool const parent
+        = next && RollUp::effectiveDepth(next->Depth) > RollUp::effectiveDepth(task.Depth);
+    for (int column = 0; column < 4; ++column) {
+        list.setCellBold(row, column, parent);
+        list.setCellType(row, column,
+            parent && column > 0 ? fw::Listbox::CellType::Default : fw::Listbox::CellType::Editable);
+    }
+}
+
+bool TaskIsDone(Task const& task)
+{
+    return task.HoursRemaining == 0 && (task.HoursEstimated > 0 || task.HoursCompleted > 0);
+}

@@ -1,0 +1,96 @@
+#include "OutlineFixture.h"
+#include "app/StartUp.h"
+#include "support/TempDir.h"
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+namespace {
+
+// The application object exists once per program, so the window is shared by all tests.
+// It is built the way main() builds it, with its data folder in a temporary place.
+App& TheApp()
+{
+    static bool const started = [] {
+        new test::ScopedXdgHome; // kept for the whole run
+        InitApplication();
+        AppInstance().Event_Open();
+        OpenDefaultWindow();
+        return true;
+    }();
+    (void)started;
+    return AppInstance();
+}
+
+} // namespace
+
+OutlineTest::OutlineTest()
+    : app(TheApp())
+    , window(MainWindowInstance())
+    , list(window.Listbox1)
+{
+}
+
+void OutlineTest::SetUp()
+{
+    QWidget* top = window.widget();
+    top->show();
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    if (!window.NotesArea.visible())
+        app.ViewShowNotes();
+    list.deleteAllRows();
+    window.NotesArea.setText("");
+    app.ClipboardTask.reset();
+    app.FileModified = false;
+    list.setFocus();
+}
+
+void OutlineTest::Load(std::vector<RowSpec> const& rows)
+{
+    for (RowSpec const& spec : rows) {
+        auto task = std::make_shared<Task>();
+        task->TaskName = spec.name;
+        task->Depth = spec.depth;
+        task->HoursEstimated = spec.estimated;
+        task->HoursRemaining = spec.remaining;
+        task->HoursCompleted = spec.completed;
+        task->Notes = spec.notes;
+        list.addRow();
+        list.setRowTag(list.lastIndex(), task);
+        app.RefreshRowDisplay(list.lastIndex());
+    }
+    app.SumTheHours();
+}
+
+Task& OutlineTest::TaskOf(int row) const { return *static_cast<Task*>(list.rowTag(row).get()); }
+
+std::vector<std::string> OutlineTest::Names() const
+{
+    std::vector<std::string> names;
+    for (int row = 0; row < list.listCount(); ++row)
+        names.push_back(TaskOf(row).TaskName);
+    return names;
+}
+
+std::vector<int> OutlineTest::Depths() const
+{
+    std::vector<int> depths;
+    for (int row = 0; row < list.listCount(); ++row)
+        depths.push_back(TaskOf(row).Depth);
+    return depths;
+}
+
+void OutlineTest::TypeIntoCell(int row, int column, std::string const& text)
+{
+    list.editCell(row, column);
+    QWidget* editor = FocusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QString::fromStdString(text));
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+QWidget* OutlineTest::FocusWidget() const { return QApplication::focusWidget(); }
+QWidget* OutlineTest::ListWidget() const { return list.widget(); }
+QWidget* OutlineTest::NotesWidget() const { return window.NotesArea.widget(); }

@@ -1,0 +1,197 @@
+#include "document/RollUp.h"
+#include "document/Task.h"
+#include "document/TimeText.h"
+#include <algorithm>
+#include <climits>
+#include <limits>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Row {
+    int depth;
+    double estimated = 0;
+    double remaining = 0;
+    double completed = 0;
+};
+
+std::vector<Task> MakeTasks(std::vector<Row> const& rows)
+{
+    std::vector<Task> tasks(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        tasks[i].Depth = rows[i].depth;
+        tasks[i].HoursEstimated = rows[i].estimated;
+        tasks[i].HoursRemaining = rows[i].remaining;
+        tasks[i].HoursCompleted = rows[i].completed;
+    }
+    return tasks;
+}
+
+void RollUpAll(std::vector<Task>& tasks)
+{
+    RollUp rollUp;
+    for (auto task = tasks.rbegin(); task != tasks.rend(); ++task)
+        rollUp.visit(*task);
+}
+
+// The pass over eleven fixed levels that the roll-up generalises; valid for depths 0 to 10.
+void ElevenLevelRollUp(std::vector<Task>& tasks)
+{
+    double est[11] = {}, done[11] = {}, rem[11] = {};
+    int previous = 0;
+    for (auto task = tasks.rbegin(); task != tasks.rend(); ++task) {
+        int const d = task->Depth;
+        if (d < previous) {
+            task->HoursEstimated = est[d + 1];
+            task->HoursCompleted = done[d + 1];
+            task->HoursRemaining = rem[d + 1];
+            est[d + 1] = done[d + 1] = rem[d + 1] = 0;
+        }
+        est[d] += task->HoursEstimated;
+        done[d] += task->HoursCompleted;
+        rem[d] += task->HoursRemaining;
+        previous = d;
+    }
+}
+
+std::vector<double> Estimates(std::vector<Task> const& tasks)
+{
+    std::vector<double> result;
+    for (Task const& task : tasks)
+        result.push_back(task.HoursEstimated);
+    return result;
+}
+
+} // namespace
+
+TEST(RollUp, ParentsGetTheSumsOfTheirSubtasks)
+{
+    struct Case {
+        char const* what;
+        std::vector<Row> rows;
+        std::vector<double> estimates;
+    };
+    Case const cases[] = {
+        { "two subtasks", { { 0, 99 }, { 1, 2 }, { 1, 3 } }, { 5, 2, 3 } },
+        { "subtasks of zero replace a typed value", { { 0, 7, 7, 7 }, { 1 }, { 1 } }, { 0, 0, 0 } },
+        { "nested parents bottom-up",
+            { { 0 }, { 1 }, { 2, 1 }, { 2, 2 }, { 1, 4 }, { 0, 8 } }, { 7, 3, 1, 2, 4, 8 } },
+        // B waits at depth 2 past A and goes to the next depth-1 parent above.
+        { "skipped level waits for a parent further up",
+            { { 0 }, { 1 }, { 2, 1 }, { 0, 5 }, { 2, 10 } }, { 11, 11, 1, 0, 10 } },
+        { "top-level tasks only", { { 0, 1 }, { 0, 2 } }, { 1, 2 } },
+        { "a negative depth counts as depth 0", { { -1, 4 }, { 0, 2 }, { 0, 3 } }, { 4, 2, 3 } },
+        { "a negative-depth row above a subtask is its parent", { { -5, 9 }, { 1, 6 } }, { 6, 6 } },
+        { "levels past ten are summed", { { 10 }, { 11 }, { 12, 2 }, { 12, 3 } }, { 5, 5, 2, 3 } },
+        { "the deepest depth",
+            { { INT_MAX - 1 }, { INT_MAX, 2 }, { INT_MAX, 3 } }, { 5, 2, 3 } },
+        { "deep sums wait like shallow ones",
+            { { 1000 }, { 1001, 1 }, { 0, 5 }, { 1001, 2 } }, { 3, 1, 0, 2 } },
+        // Only the level just below a parent is collected; deeper sums keep waiting.
+        { "a row far deeper than the row above it",
+            { { 0, 9 }, { INT_MAX, 4 }, { 0, 1 } }, { 0, 4, 1 } },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Task> tasks = MakeTasks(c.rows);
+        RollUpAll(tasks);
+        EXPECT_EQ(Estimates(tasks), c.estimates);
+    }
+}
+
+TEST(RollUp, CarriesAllThreeAmountsSeparately)
+{
+    std::vector<Task> tasks = MakeTasks({ { 0 }, { 1, 8, 6, 2 }, { 1, 4, 0, 5 } });
+    RollUpAll(tasks);
+    EXPECT_EQ(tasks[0].HoursEstimated, 12);
+    EXPECT_EQ(tasks[0].HoursRemaining, 6);
+    EXPECT_EQ(tasks[0].HoursCompleted, 7);
+}
+
+TEST(RollUp, MatchesTheElevenLevelPassForDepthsUpToTen)
+{
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> depthStep(-3, 2);
+    std::uniform_real_distribution<double> hours(0, 40);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<Row> rows;
+        int depth = 0;
+        for (int i = 0; i < 60; ++i) {
+            depth = std::clamp(depth + depthStep(random), 0, 10);
+            rows.push_back({ depth, hours(random), hours(random), hours(random) });
+        }
+        std::vector<Task> expected = MakeTasks(rows);
+        std::vector<Task> actual = MakeTasks(rows);
+        ElevenLevelRollUp(expected);
+        RollUpAll(actual);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "round " << round << " row " << i);
+            ASSERT_EQ(actual[i].HoursEstimated, expected[i].HoursEstimated);
+            ASSERT_EQ(actual[i].HoursRemaining, expected[i].HoursRemaining);
+            ASSERT_EQ(actual[i].HoursCompleted, expected[i].HoursCompleted);
+        }
+    }
+}
+
+TEST(TimeText, ChoosesTheUnitByTheAmount)
+{
+    struct Case {
+        double hours;
+        char const* text;
+    };
+    Case const cases[] = {
+        { -0.5, "0h" },   // nothing negative is shown
+        { 0, "0m" },
+        { 0.5, "30m" },   // under an hour: whole minutes
+        { 0.999, "60m" }, // minutes are rounded, the unit is not changed
+        { 1, "1h" },      // exactly one hour is hours
+        { 1.5, "1.5h" },
+        { 1.01, "1h" },   // a decimal is shown, but rounds away
+        { 2, "2h" },      // exactly two hours is still hours
+        { 2.1, "1d" },    // 1.05 days: the days look at one decimal only
+        { 3, "1.5d" },
+        { 4, "2d" },
+        { 14, "7d" },     // exactly a week is still days
+        { 15, "1w" },     // 1.07 weeks: whole part of 10.7 is 10
+        { 21, "1.5w" },
+        { 28, "2w" },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.hours);
+        EXPECT_EQ(HoursAsTimeText(c.hours), c.text);
+    }
+    // Amounts beyond any integer still give a text in weeks.
+    EXPECT_EQ(HoursAsTimeText(1e308).back(), 'w');
+    EXPECT_EQ(HoursAsTimeText(std::numeric_limits<double>::quiet_NaN()), "0h");
+}
+
+TEST(TimeText, SummaryLineOfDepthOneTotals)
+{
+    struct Case {
+        char const* what;
+        std::vector<Row> added; // depth unused
+        char const* text;
+    };
+    Case const cases[] = {
+        { "nothing added", {}, "Estimated: 0m   Done: 0m   Remaining: 0m (0% completed)" },
+        { "half done", { { 1, 4, 2, 2 } }, "Estimated: 2d   Done: 2h   Remaining: 2h (50% completed)" },
+        { "nothing remaining", { { 1, 8, 0, 1 } },
+            "Estimated: 4d   Done: 1h   Remaining: 0m (100% completed)" },
+        { "nothing estimated", { { 1, 0, 4, 0 } },
+            "Estimated: 0m   Done: 0m   Remaining: 2d (100% completed)" },
+        { "more remaining than estimated", { { 1, 8, 12, 0 } },
+            "Estimated: 4d   Done: 0m   Remaining: 6d (-50% completed)" },
+        { "sums of several rows", { { 1, 0.25, 0.5, 0 }, { 1, 21, 0, 1.5 } },
+            "Estimated: 1.5w   Done: 1.5h   Remaining: 30m (98% completed)" },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        HourTotals totals;
+        for (Row const& row : c.added)
+            totals.add(row.estimated, row.completed, row.remaining);
+        EXPECT_EQ(totals.summaryText(), c.text);
+    }
+}
