@@ -92,7 +92,7 @@ Color Label::textColor() const
 void Label::setTextSize(double points)
 {
     QFont font = label().font();
-    font.setPointSizeF(points > 0 ? points : QFont().pointSizeF());
+    setDesignTextSize(font, points);
     label().setFont(font);
 }
 

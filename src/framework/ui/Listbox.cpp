@@ -696,7 +696,7 @@ void ListCore::applyFont()
     if (!family.isEmpty() && family != QLatin1String("System") && QFontDatabase::hasFamily(family))
         chosen.setFamilies({family});
     if (textSize > 0)
-        chosen.setPointSizeF(textSize);
+        setDesignTextSize(chosen, textSize);
     font = chosen;
     boldFont = chosen;
     boldFont.setBold(true);

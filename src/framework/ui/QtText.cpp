@@ -1,4 +1,6 @@
 #include "framework/ui/QtText.h"
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace fw {
 
@@ -66,6 +68,34 @@ int utf16IndexOf(QString const& text, int codePointIndex)
         ++count;
     }
     return static_cast<int>(i);
+}
+
+} // namespace fw
+
+namespace fw {
+
+namespace {
+
+double screenDpi()
+{
+    QScreen const* screen = QGuiApplication::primaryScreen();
+    double const dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    return dpi > 0 ? dpi : 96.0;
+}
+
+} // namespace
+
+void setDesignTextSize(QFont& font, double size)
+{
+    if (size > 0)
+        font.setPointSizeF(size * 72.0 / screenDpi());
+    else
+        font.setPointSizeF(QFont().pointSizeF());
+}
+
+double designTextSize(QFont const& font)
+{
+    return font.pointSizeF() * screenDpi() / 72.0;
 }
 
 } // namespace fw

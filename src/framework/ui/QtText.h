@@ -1,6 +1,7 @@
 #pragma once
 #include "framework/ui/Types.h"
 #include <QColor>
+#include <QFont>
 #include <algorithm>
 #include <QString>
 #include <Qt>
@@ -17,6 +18,13 @@ QColor toQt(Color);
 Color fromQt(QColor const&);
 
 Qt::CursorShape toQt(Cursor);
+
+// Text sizes in the window designs are points of a 72 dpi screen, one pixel each, and the
+// row heights and column widths were drawn for them. Qt's points follow the screen's real
+// resolution, which would make the text too large for its rows; this sets the size so the
+// text is as many pixels high as the design says. A size of 0 or less keeps the system's.
+void setDesignTextSize(QFont&, double size);
+double designTextSize(QFont const&);
 
 // The program counts text positions in characters (code points); QString counts UTF-16
 // units. These convert a position within the given text, clamped to its bounds.

@@ -144,13 +144,14 @@ void TextArea::setSelection(int start, int length)
 
 double TextArea::textSize() const
 {
-    return edit(widget()).font().pointSizeF();
+    return m_textSize > 0 ? m_textSize : designTextSize(edit(widget()).font());
 }
 
 void TextArea::setTextSize(double points)
 {
     QFont font = edit(widget()).font();
-    font.setPointSizeF(points > 0 ? points : QFont().pointSizeF());
+    setDesignTextSize(font, points);
+    m_textSize = points > 0 ? points : 0;
     m_programChange = true;
     edit(widget()).setFont(font);
     m_programChange = false;

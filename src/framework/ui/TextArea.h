@@ -31,6 +31,7 @@ public:
 
 private:
     bool m_programChange = false;
+    double m_textSize = 0; // As set, so it reads back exactly; 0 until set.
 };
 
 } // namespace fw
