@@ -131,7 +131,8 @@ void MenuItem::setText(std::string const& text)
 {
     m_text = text;
     d->action->setSeparator(text == "-");
-    d->action->setText(toQt(text));
+    // Some styles print a separator's text beside its line.
+    d->action->setText(text == "-" ? QString() : toQt(text));
     if (d->menu)
         d->menu->setTitle(toQt(text));
 }
