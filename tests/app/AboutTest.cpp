@@ -74,6 +74,20 @@ TEST_F(AppTest, AboutComposesItsTextsAndExistsOnce)
     EXPECT_TRUE(AboutWindowInstance().visible());
 }
 
+TEST_F(AppTest, AboutAgainBringsTheOpenAboutWindowToTheFront)
+{
+    Start();
+    app().ShowAboutScreen();
+    QWidget* about = AboutWindowInstance().widget();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(about));
+    window().activate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Widget()));
+
+    MenuBarMainInstance().lookup("HelpAbout")->trigger();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(about));
+    EXPECT_EQ(AboutWindowCount(), 1);
+}
+
 TEST_F(AppTest, TheLinkLabelPointsAndOpensTheMakersSite)
 {
     Start();

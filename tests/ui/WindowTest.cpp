@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -194,6 +195,33 @@ TEST(WindowEvents, ResizingHandlerMaySetTheWidthBackWithoutRecursion)
     EXPECT_EQ(window.width(), 600);
     EXPECT_GE(calls, 1);
     EXPECT_LE(calls, 2);
+    window.hide();
+}
+
+// Without a window manager (or with one that ignores size hints) the system may make the
+// window smaller than the minimum its layout holds the content area to. A handler that sets
+// the size back must still get the size it asks for.
+TEST(WindowEvents, ResizingBelowTheMinimumBySystemCanBeSetBack)
+{
+    fw::Window window;
+    auto menuBar = std::make_shared<fw::MenuItem>();
+    menuBar->append(makeItem("FileMenu", "File"));
+    window.setMenuBar(menuBar.get());
+    window.setWidth(700);
+    window.setHeight(300);
+    window.setMinimumSize(540, 200);
+    window.onResizing = [&] {
+        if (window.width() < 600)
+            window.setWidth(600);
+    };
+    showActive(window);
+    QWindow* handle = window.widget()->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    handle->resize(400, handle->height());
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(window.width(), 600);
+    EXPECT_EQ(window.widget()->width(), 600);
     window.hide();
 }
 

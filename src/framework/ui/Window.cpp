@@ -94,7 +94,10 @@ struct Window::Impl {
     {
         settingSize = true;
         syncLayout();
-        QSize const extra = main->size() - content->size();
+        // A window manager (or none) may make the window smaller than its layout's minimum;
+        // the layout then places the content as if the window had that minimum size.
+        QSize const laidOut = main->size().expandedTo(main->minimumSizeHint());
+        QSize const extra = laidOut - content->size();
         QSize const target(std::max(0, width) + extra.width(), std::max(0, height) + extra.height());
         if (!resizable)
             main->setFixedSize(target);
@@ -560,6 +563,9 @@ void Window::show()
 {
     d->closed = false;
     d->main->show();
+    // Showing a window that is already shown, but behind others, brings it to the front.
+    d->main->raise();
+    d->main->activateWindow();
     d->syncLayout();
     layoutControls(d->content->width(), d->content->height());
 }

@@ -61,7 +61,7 @@ public:
     bool isOpen() const { return m_opened; }
     bool visible() const;
     void setVisible(bool); // Before open(): whether open() shows the window.
-    void show();
+    void show(); // Also brings the window to the front.
     void hide();
     // Shows the window modally over parent (null: over no window) and returns when it is
     // hidden or closed.
