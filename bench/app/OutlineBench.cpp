@@ -5,6 +5,7 @@
 #include "app/StartUp.h"
 #include "document/Task.h"
 #include "ui/MainWindow.h"
+#include <QApplication>
 #include <benchmark/benchmark.h>
 #include <charconv>
 #include <cstdio>
@@ -76,6 +77,24 @@ void CommittedCellEdit(benchmark::State& state)
     }
 }
 BENCHMARK(CommittedCellEdit)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// Adding and deleting a task at the top or the bottom of the long list, with the repaint
+// that follows: neither end may cost more than the roll-up that deleting runs.
+void AddAndDeleteAtAnEnd(benchmark::State& state)
+{
+    App& app = AppInstance();
+    fw::Listbox& list = MainWindowInstance().Listbox1;
+    bool const atTheEnd = state.range(0) != 0;
+    for (auto _ : state) {
+        list.setListIndex(atTheEnd ? list.listCount() - 1 : 0);
+        app.AddItem();
+        QApplication::processEvents();
+        app.DeleteItem();
+        QApplication::processEvents();
+    }
+    list.setListIndex(-1);
+}
+BENCHMARK(AddAndDeleteAtAnEnd)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void FormatAmountsWithToChars(benchmark::State& state)
 {

@@ -27,8 +27,7 @@ void App::SumTheHours()
     // at hand for the parent test without another look-up.
     Task const* below = nullptr;
     for (int row = list.listCount() - 1; row >= 0; --row) {
-        fw::Listbox::Tag const tag = list.rowTag(row);
-        Task& task = *static_cast<Task*>(tag.get());
+        Task& task = RowTask(list, row);
         rollUp.visit(task);
         if (task.Depth == 1)
             totals.add(task.HoursEstimated, task.HoursCompleted, task.HoursRemaining);

@@ -8,15 +8,17 @@
 
 Task& RowTask(fw::Listbox const& list, int row)
 {
-    fw::Listbox::Tag const tag = list.rowTag(row);
-    assert(tag);
-    return *static_cast<Task*>(tag.get());
+    auto* task = static_cast<Task*>(list.rowTag(row).get());
+    assert(task);
+    return *task;
 }
 
 void TaskNameCellText(Task const& task, std::string& out)
 {
+    // Copied from a ready-made run of blanks: a fill of a few bytes costs more than a copy.
+    static std::string const blanks(static_cast<std::size_t>(Task::MaxIndentLevels) * 7, ' ');
     auto const levels = static_cast<std::size_t>(std::clamp(task.Depth, 0, Task::MaxIndentLevels));
-    out.assign(levels * 7, ' ');
+    out.assign(blanks, 0, levels * 7);
     // Tabs become blanks and leading white space goes; a tab is white space itself, so the
     // name can be trimmed first and its remaining tabs replaced afterwards.
     std::string const& name = task.TaskName;
@@ -25,7 +27,8 @@ void TaskNameCellText(Task const& task, std::string& out)
         ++start;
     std::size_t const indent = out.size();
     out.append(name, start);
-    std::replace(out.begin() + static_cast<std::ptrdiff_t>(indent), out.end(), '\t', ' ');
+    if (name.find('\t', start) != std::string::npos)
+        std::replace(out.begin() + static_cast<std::ptrdiff_t>(indent), out.end(), '\t', ' ');
 }
 
 void ShowTaskRow(fw::Listbox& list, int row, Task const& task, Task const* next)

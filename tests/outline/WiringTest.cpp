@@ -130,3 +130,50 @@ TEST_F(Wiring, ClipboardShortcutsOnTheList)
     EXPECT_EQ(Names(), (std::vector<std::string> { "A", "B" }));
     EXPECT_TRUE(app.FileModified);
 }
+
+// A command that reaches the list while a name is being typed keeps what was typed, on the
+// task it was typed for.
+TEST_F(Wiring, CommandsWhileEditingKeepTheTypedText)
+{
+    struct Case {
+        char const* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        char const* toolButton;
+        std::vector<std::string> names;
+    };
+    Case const cases[] = {
+        { "up", Qt::Key_Up, Qt::ControlModifier, "ToolUp", { "Typed", "A", "C" } },
+        { "down", Qt::Key_Down, Qt::ControlModifier, "ToolDown", { "A", "C", "Typed" } },
+        { "insert", Qt::Key_Return, Qt::ControlModifier, "ToolAddItem", { "A", "Typed", "", "C" } },
+        { "indent", Qt::Key_unknown, Qt::NoModifier, "ToolRight", { "A", "Typed", "C" } }, // Ctrl+Right moves by words
+    };
+    for (Case const& c : cases) {
+        for (bool byButton : { false, true }) {
+            SCOPED_TRACE(testing::Message() << c.what << (byButton ? " by button" : " by key"));
+            if (!byButton && c.key == Qt::Key_unknown)
+                continue;
+            list.deleteAllRows();
+            Load({ { "A", 0 }, { "B", 0 }, { "C", 0 } });
+            list.setListIndex(1);
+            list.editCell(1, 0);
+            QWidget* editor = FocusWidget();
+            ASSERT_TRUE(list.isEditing());
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, "Typed");
+            if (byButton) {
+                fw::ToolButton* button = nullptr;
+                for (int i = 0; i < window.MainToolbarHandler.count(); ++i)
+                    if (window.MainToolbarHandler.item(i)->name() == c.toolButton)
+                        button = window.MainToolbarHandler.item(i);
+                ASSERT_NE(button, nullptr);
+                QTest::mouseClick(window.MainToolbarHandler.widget()->widgetForAction(button->action()), Qt::LeftButton);
+            } else {
+                QTest::keyClick(editor, c.key, c.modifiers);
+            }
+            QApplication::processEvents();
+            EXPECT_EQ(Names(), c.names);
+            EXPECT_FALSE(list.isEditing());
+        }
+    }
+}

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -436,6 +437,79 @@ TEST_F(ListboxTest, RemovingTheEditedRowDropsTheEdit)
     EXPECT_FALSE(list.isEditing());
     EXPECT_TRUE(actions.empty());
     EXPECT_EQ(list.cell(1, 0), "Task 2");
+}
+
+// Whatever moves the current cell or changes the list from code commits what was typed,
+// before the change, to the row it was typed in; the hook still sees that row's own tag.
+TEST_F(ListboxTest, ChangesWhileEditingCommitFirst)
+{
+    using Change = std::function<void()>;
+    struct Case {
+        char const* what;
+        Change change;
+    };
+    Case const cases[] = {
+        { "Down key in the editor", [this] { QTest::keyClick(editor(), Qt::Key_Down); } },
+        { "selecting another row", [this] { list.setListIndex(2); } },
+        { "setting a tag", [this] { list.setRowTag(1, std::make_shared<int>(99)); } },
+        { "inserting a row", [this] { list.insertRow(0); } },
+        { "removing another row", [this] { list.removeRow(0); } },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        list.deleteAllRows();
+        addRows(3);
+        actions.clear();
+        std::vector<int> tagsSeen;
+        list.onCellAction = [&](int row, int column) {
+            actions.push_back({row, column});
+            tagsSeen.push_back(tagOf(list.rowTag(row)));
+        };
+        list.setListIndex(1);
+        list.editCell(1, 0);
+        ASSERT_NE(editor(), nullptr);
+        QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor(), "Typed");
+        c.change();
+        QApplication::processEvents();
+        EXPECT_FALSE(list.isEditing());
+        EXPECT_EQ(actions, (std::vector<CellAt>{{1, 0}}));
+        EXPECT_EQ(tagsSeen, (std::vector<int>{1}));
+        bool found = false;
+        for (int row = 0; row < list.listCount(); ++row)
+            found = found || list.cell(row, 0) == "Typed";
+        EXPECT_TRUE(found);
+    }
+}
+
+TEST_F(ListboxTest, KeysMoveTheSelectionThroughTheRows)
+{
+    addRows(300);
+    list.setListIndex(150);
+    list.setFocus();
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int selected;
+    };
+    Case const cases[] = {
+        { Qt::Key_Down, Qt::NoModifier, 151 },
+        { Qt::Key_Up, Qt::NoModifier, 150 },
+        { Qt::Key_End, Qt::NoModifier, 299 },
+        { Qt::Key_Down, Qt::NoModifier, 299 },
+        { Qt::Key_Home, Qt::NoModifier, 0 },
+        { Qt::Key_Up, Qt::NoModifier, 0 },
+        { Qt::Key_End, Qt::ControlModifier, 299 },
+        { Qt::Key_Home, Qt::ControlModifier, 0 },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " " << c.modifiers);
+        QTest::keyClick(view(), c.key, c.modifiers);
+        EXPECT_EQ(list.listIndex(), c.selected);
+        QRect const shown = cellRect(c.selected, 0);
+        EXPECT_TRUE(view()->viewport()->rect().contains(shown.center()));
+    }
+    EXPECT_FALSE(list.isEditing());
 }
 
 TEST_F(ListboxTest, BackgroundHookDecidesRowColoursAndRunsPastTheLastRow)

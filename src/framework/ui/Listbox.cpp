@@ -188,6 +188,7 @@ struct ListCore {
     void commitEdit();
     void cancelEdit();
     void closeEditor();
+    void commitBeforeChange(int row);
     bool editorEvent(QObject* watched, QEvent* event);
 
     bool cellClick(int row, int column, int x, int y);
@@ -391,10 +392,31 @@ public:
     explicit ListView(ListCore& core) : m_core(core) {}
 
     bool startEditing(QModelIndex const& index) { return edit(index, AllEditTriggers, nullptr); }
-    void closeEditorNow(QWidget* editor) { closeEditor(editor, QAbstractItemDelegate::NoHint); }
+    void closeEditorNow(QWidget* editor) { QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint); }
     void keyboardSearch(QString const&) override {} // Typing in the list selects nothing.
 
 protected:
+    // Rows are what the person moves through: Home and End go to the first and last row, as
+    // in any list, not to the first and last column of a row that is selected whole.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        if ((action == MoveHome || action == MoveEnd) && model()->rowCount() > 0) {
+            int const row = action == MoveHome ? 0 : model()->rowCount() - 1;
+            return model()->index(row, std::max(0, currentIndex().column()));
+        }
+        return QTableView::moveCursor(action, modifiers);
+    }
+
+    // Qt closes the editor by itself when the current cell moves (a key, a new selection);
+    // that leaves the cell like a click elsewhere does, so what was typed is committed.
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
+    {
+        if (editor && editor == m_core.editor.data())
+            m_core.commitEdit();
+        else
+            QTableView::closeEditor(editor, hint);
+    }
+
     // Qt selects a neighbour when the selected row goes; this list is left with none.
     void rowsAboutToBeRemoved(QModelIndex const& parent, int start, int end) override
     {
@@ -748,6 +770,18 @@ void ListCore::commitEdit()
         q.onCellAction(row, column);
 }
 
+// A change of rows, tags or the selection from code first commits an open editor, so
+// that the text goes to the task it was typed for; an editor on a row that goes is dropped.
+void ListCore::commitBeforeChange(int row)
+{
+    if (!editor)
+        return;
+    if (editIndex.row() == row)
+        cancelEdit();
+    else
+        commitEdit();
+}
+
 void ListCore::cancelEdit()
 {
     if (editor)
@@ -760,10 +794,13 @@ bool ListCore::editorEvent(QObject* watched, QEvent* event)
         return false;
     switch (event->type()) {
     case QEvent::ShortcutOverride: {
-        // The editor keeps the keys it acts on, whatever shortcuts the window has.
-        int const key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab
-            || key == Qt::Key_Backtab) {
+        // The editor keeps the keys it acts on, whatever shortcuts the window has; Ctrl+Return
+        // stays the window's (a command run while editing commits the edit first).
+        auto const* keyEvent = static_cast<QKeyEvent*>(event);
+        int const key = keyEvent->key();
+        bool const plainReturn = (key == Qt::Key_Return || key == Qt::Key_Enter)
+                                 && !(keyEvent->modifiers() & Qt::ControlModifier);
+        if (key == Qt::Key_Escape || plainReturn || key == Qt::Key_Tab || key == Qt::Key_Backtab) {
             event->accept();
             return true;
         }
@@ -1103,6 +1140,7 @@ int Listbox::listIndex() const
 
 void Listbox::setListIndex(int row)
 {
+    d->commitBeforeChange(-1);
     Q_ASSERT(row >= -1 && row < d->rowCount());
     d->showPendingRows();
     if (!d->view)
@@ -1144,6 +1182,7 @@ int Listbox::lastIndex() const
 
 void Listbox::insertRow(int row)
 {
+    d->commitBeforeChange(-1);
     Q_ASSERT(row >= 0 && row <= d->rowCount());
     if (row < 0 || row > d->rowCount())
         return;
@@ -1162,9 +1201,10 @@ void Listbox::removeRow(int row)
     Q_ASSERT(d->validRow(row));
     if (!d->validRow(row))
         return;
+    d->commitBeforeChange(row);
+    if (!d->validRow(row))
+        return;
     d->showPendingRows();
-    if (d->editor && d->editIndex.row() == row)
-        d->cancelEdit();
     d->beginStructuralChange();
     if (d->view)
         d->model->removeRowAt(row);
@@ -1194,14 +1234,16 @@ void Listbox::deleteAllRows()
     d->endStructuralChange();
 }
 
-Listbox::Tag Listbox::rowTag(int row) const
+Listbox::Tag const& Listbox::rowTag(int row) const
 {
+    static Tag const none;
     Q_ASSERT(d->validRow(row));
-    return d->validRow(row) ? d->tags[row] : Tag();
+    return d->validRow(row) ? d->tags[row] : none;
 }
 
 void Listbox::setRowTag(int row, Tag tag)
 {
+    d->commitBeforeChange(-1);
     Q_ASSERT(d->validRow(row));
     if (d->validRow(row))
         d->tags[row] = std::move(tag);
@@ -1218,7 +1260,11 @@ void Listbox::setCell(int row, int column, std::string const& text)
     Q_ASSERT(d->validCell(row, column));
     if (!d->validCell(row, column))
         return;
-    d->texts[d->at(row, column)] = text;
+    // Redisplaying every row mostly writes what is already there.
+    std::string& cell = d->texts[d->at(row, column)];
+    if (cell == text)
+        return;
+    cell = text;
     d->scheduleUpdate();
 }
 
@@ -1234,7 +1280,10 @@ void Listbox::setCellBold(int row, int column, bool bold)
     if (!d->validCell(row, column))
         return;
     std::uint8_t& flags = d->flags[d->at(row, column)];
-    flags = bold ? (flags | kBold) : (flags & ~kBold);
+    std::uint8_t const changed = bold ? (flags | kBold) : (flags & ~kBold);
+    if (changed == flags)
+        return;
+    flags = changed;
     d->scheduleUpdate();
 }
 

@@ -52,7 +52,7 @@ public:
     void removeRow(int row); // Later rows move one up; removing the selected row leaves none selected.
     void deleteAllRows();
 
-    Tag rowTag(int row) const;
+    Tag const& rowTag(int row) const; // Valid until the list changes; copy it to keep it.
     void setRowTag(int row, Tag);
 
     std::string cell(int row, int column) const;
@@ -62,7 +62,10 @@ public:
     CellType cellType(int row, int column) const;
     void setCellType(int row, int column, CellType);
 
-    // Opens the in-place editor on the cell (raising onCellGotFocus).
+    // Opens the in-place editor on the cell (raising onCellGotFocus). An open editor is
+    // committed when it moves to another cell, when the current cell moves, and before
+    // setListIndex, insertRow, removeRow or setRowTag change the list, so that its text goes
+    // to the row it was typed for; removing the edited row itself drops the editor.
     void editCell(int row, int column);
     bool isEditing() const;
 
