@@ -71,7 +71,12 @@ void MainWindow::Listbox1_CellAction(int row, int column)
         break;
     }
     AppInstance().SumTheHours();
-    Listbox1.setFocus();
+    // An edit also ends when the person clicks into another control, such as the notes area;
+    // pulling the focus back then would send what they type next, Backspace included, to
+    // the list.
+    fw::Control const* focus = focusControl();
+    if (!focus || focus == &Listbox1)
+        Listbox1.setFocus();
 }
 
 void MainWindow::Listbox1_CellGotFocus(int, int) { AppInstance().RefreshNotesPanel(); }

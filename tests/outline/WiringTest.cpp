@@ -102,6 +102,28 @@ TEST_F(Wiring, ReturnOnTheListEditsTheSelectedName)
     EXPECT_TRUE(list.hasFocus());
 }
 
+TEST_F(Wiring, ClickingIntoTheNotesWhileEditingKeepsTheFocusThere)
+{
+    Load({ { "A", 0 }, { "B", 0 } });
+    list.setListIndex(1);
+    list.setFocus();
+    QTest::keyClick(ListWidget(), Qt::Key_Return);
+    ASSERT_TRUE(list.isEditing());
+    QWidget* editor = FocusWidget();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "Bee");
+    QTest::mouseClick(NotesWidget()->focusProxy() ? NotesWidget()->focusProxy() : NotesWidget(),
+        Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(list.isEditing());
+    EXPECT_EQ(Names(), (std::vector<std::string> { "A", "Bee" }));
+    ASSERT_EQ(window.focusControl(), &window.NotesArea);
+    QTest::keyClicks(FocusWidget(), "note");
+    QTest::keyClick(FocusWidget(), Qt::Key_Backspace); // a character, not the task
+    EXPECT_EQ(window.NotesArea.text(), "not");
+    EXPECT_EQ(Names(), (std::vector<std::string> { "A", "Bee" }));
+}
+
 TEST_F(Wiring, ReturnAndBackspaceInTheNotesAreaEditText)
 {
     Load({ { "A", 0 }, { "B", 0 } });
