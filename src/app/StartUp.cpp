@@ -23,6 +23,7 @@ void CreateAppObject()
 {
     g_app = std::make_unique<App>();
     g_app->setMenuBar(&MenuBarMainInstance());
+    g_app->setIcon(AppIconImage());
 }
 
 void InitApplication()

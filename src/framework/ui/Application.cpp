@@ -1,11 +1,14 @@
 #include "framework/ui/Application.h"
 #include "framework/ui/MenuItem.h"
+#include "framework/ui/Picture.h"
 #include "framework/ui/QtText.h"
 #include "framework/ui/Window.h"
 #include <QApplication>
 #include <QEvent>
 #include <QFileOpenEvent>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <algorithm>
 
 namespace fw {
@@ -64,6 +67,12 @@ Application::Application() : d(std::make_unique<Impl>())
             if (state == Qt::ApplicationActive && onActivate)
                 onActivate();
         });
+}
+
+void Application::setIcon(std::shared_ptr<Picture> const& picture)
+{
+    if (picture)
+        QApplication::setWindowIcon(QIcon(picture->pixmap()));
 }
 
 Application::~Application()

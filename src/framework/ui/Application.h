@@ -8,6 +8,7 @@
 namespace fw {
 
 class MenuItem;
+class Picture;
 
 // The running application: Qt's application object, the menu handlers bound by item
 // name, and the application-level events. Exactly one exists while the program runs;
@@ -22,6 +23,8 @@ public:
     static Application* instance();
 
     void setMenuBar(MenuItem* bar) { m_menuBar = bar; }
+    // The icon the desktop shows for every window of the application; null keeps the default.
+    void setIcon(std::shared_ptr<Picture> const&);
     MenuItem* menuBar() const { return m_menuBar; }
 
     // From now on choosing the item of that name, from its menu or by its shortcut,
