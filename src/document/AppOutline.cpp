@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "document/RollUp.h"
 #include "document/Task.h"
 #include "document/TaskRows.h"
 #include "ui/MainWindow.h"
@@ -50,9 +51,12 @@ void App::TaskIndent()
     if (i > 0) {
         Task const& above = RowTask(list, i - 1);
         Task& task = RowTask(list, i);
+        // A negative depth above shows and sums as depth 0; limiting by its stored value
+        // would make the indented task shallower and keep it from ever going deeper.
+        int const limit = OneLevelDeeper(RollUp::effectiveDepth(above.Depth));
         task.Depth = OneLevelDeeper(task.Depth);
-        if (task.Depth > OneLevelDeeper(above.Depth))
-            task.Depth = OneLevelDeeper(above.Depth);
+        if (task.Depth > limit)
+            task.Depth = limit;
     }
     RefreshRowDisplay(i);
     SumTheHours();

@@ -18,7 +18,7 @@ constexpr fw::Color DoneTextColor { 182, 182, 182 };
 constexpr fw::Color TextColor { 0, 0, 0 };
 
 // The list also asks about rows past the last one, to paint the empty area below.
-bool IsTaskRow(fw::Listbox const& list, int row) { return row < list.listCount() && row != -1; }
+bool IsTaskRow(fw::Listbox const& list, int row) { return row >= 0 && row < list.listCount(); }
 
 } // namespace
 

@@ -43,6 +43,20 @@ void ShowTaskRow(fw::Listbox& list, int row, Task const& task, Task const* next)
         list.setCell(row, 1, Task::HoursAsString(task.HoursEstimated));
         list.setCell(row, 2, Task::HoursAsString(task.HoursRemaining));
         list.setCell(row, 3, Task::HoursAsString(task.HoursCompleted));
+    } else {
+        // Left alone, the cells keep what was typed for this task, which reads back as its
+        // amounts. Text that reads as another amount belongs to the task that stood in the
+        // row before a move, or to sums the roll-up has since replaced: the row then shows
+        // the empty cells of a blank task.
+        double const amounts[] = { task.HoursEstimated, task.HoursRemaining, task.HoursCompleted };
+        for (int column = 1; column <= 3; ++column) {
+            std::string const shown = list.cell(row, column);
+            if (!shown.empty() && Task::StringToHours(shown) != amounts[column - 1]) {
+                for (int hourColumn = 1; hourColumn <= 3; ++hourColumn)
+                    list.setCell(row, hourColumn, std::string());
+                break;
+            }
+        }
     }
     // A parent's amounts are sums, so only its name can be edited.
     bool const parent

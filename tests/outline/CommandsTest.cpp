@@ -68,6 +68,9 @@ TEST_F(Commands, ActOnTheSelectedRow)
             { { "A", "B" }, { INT_MAX, INT_MAX } }, 1, false },
         { "indent a negative depth", &App::TaskIndent, { { "A", "B" }, { 0, -4 } }, 1,
             { { "A", "B" }, { 0, -3 } }, 1, false },
+        // The row above shows as depth 0, so the task goes to depth 1, not up to -4.
+        { "indent below a negative depth", &App::TaskIndent, { { "A", "B" }, { -5, 0 } }, 1,
+            { { "A", "B" }, { -5, 1 } }, 1, false },
 
         { "outdent one level", &App::TaskOutdent, { { "A", "B" }, { 0, 2 } }, 1, { { "A", "B" }, { 0, 1 } },
             1, false },

@@ -31,6 +31,39 @@ TEST_F(RowDisplay, HourCellsOfABlankTaskStayEmptyUntilItHasANameOrAnAmount)
     EXPECT_EQ(Cells(list, 0), (std::vector<std::string> { "Plan", "0", "0", "-3" }));
 }
 
+TEST_F(RowDisplay, HourCellsOfABlankTaskNeverShowAnotherAmount)
+{
+    // A move swaps the tasks of two rows; the blank task must not show the hours of the
+    // task that stood in its new row before.
+    Load({ { "Eight", 0, 8, 8, 0 }, { "", 0 } });
+    list.setListIndex(1);
+    app.ItemUp();
+    ASSERT_EQ(Names(), (std::vector<std::string> { "", "Eight" }));
+    EXPECT_EQ(Cells(list, 0), (std::vector<std::string> { "", "", "", "" }));
+    EXPECT_EQ(Cells(list, 1), (std::vector<std::string> { "Eight", "8", "8", "0" }));
+    app.ItemDown();
+    EXPECT_EQ(Cells(list, 0), (std::vector<std::string> { "Eight", "8", "8", "0" }));
+    EXPECT_EQ(Cells(list, 1), (std::vector<std::string> { "", "", "", "" }));
+
+    // A nameless parent whose subtasks drop to nothing must not keep showing the old sums.
+    list.deleteAllRows();
+    Load({ { "", 0 }, { "Sub", 1, 5, 5, 0 } });
+    EXPECT_EQ(Cells(list, 0), (std::vector<std::string> { "", "5", "5", "0" }));
+    TypeIntoCell(1, 2, "0");
+    TypeIntoCell(1, 1, "0");
+    EXPECT_EQ(TaskOf(0).HoursEstimated, 0);
+    EXPECT_EQ(Cells(list, 0), (std::vector<std::string> { "", "", "", "" }));
+
+    // What was typed for the blank task itself stays, as it shows the task's own amounts.
+    list.deleteAllRows();
+    Load({ { "", 0 } });
+    TypeIntoCell(0, 3, "-3");
+    TypeIntoCell(0, 2, "abc");
+    app.SumTheHours();
+    EXPECT_EQ(TaskOf(0).HoursCompleted, -3);
+    EXPECT_EQ(Cells(list, 0), (std::vector<std::string> { "", "", "abc", "-3" }));
+}
+
 TEST_F(RowDisplay, ParentsAreBoldWithOnlyTheirNameEditable)
 {
     Load({ { "Parent", 0 }, { "Child", 1, 2.5 }, { "Last", 0 } });
@@ -206,6 +239,7 @@ TEST_F(RowDisplay, PaintsRowsByIndexSelectionAndDoneState)
         { "selected, done", 1, 1, true, 0xFFC8C8C8, 0xFFC8C8C8, 0xFFC8C8C8, 0xFFB6B6B6 },
         { "past the last row", 4, 0, false, untouched, untouched, untouched, 0xFF123456 },
         { "no row", -1, 0, false, untouched, untouched, untouched, 0xFF123456 },
+        { "a negative row", -2, 0, false, untouched, untouched, untouched, 0xFF123456 },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
