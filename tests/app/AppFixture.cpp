@@ -2,6 +2,7 @@
 #include "app/StartUp.h"
 #include <QApplication>
 #include <QDesktopServices>
+#include <QTest>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +39,14 @@ void AppTest::Start()
     app().Event_Open();
     OpenDefaultWindow();
     QApplication::processEvents();
+}
+
+void AppTest::StartActive()
+{
+    Start();
+    QWidget* top = Widget();
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
 }
 
 std::optional<std::string> AppTest::PreferenceFile() const

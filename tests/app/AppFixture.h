@@ -36,6 +36,8 @@ protected:
     void StorePreferences(std::string const& text) const;
     // Runs the start-up; the main window is open afterwards.
     void Start();
+    // Start(), then makes the main window the active window, as keyboard tests need.
+    void StartActive();
     // The preference file's content, or nothing when there is none.
     std::optional<std::string> PreferenceFile() const;
     std::string DataFolder() const;

@@ -100,10 +100,9 @@ class NotesArea : public AppTest {
 protected:
     void SetUp() override
     {
-        Start();
-        QWidget* top = Widget();
-        top->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+        StartActive();
+        if (HasFatalFailure())
+            return;
         app().ViewShowNotes();
         auto task = std::make_shared<Task>();
         task->TaskName = "Plan";

@@ -123,10 +123,8 @@ TEST_F(AppTest, TheHandlersOfTheTableReportTheirCommandsAsHandled)
 
 TEST_F(AppTest, AShortcutRunsTheSameCommandAsItsMenuItem)
 {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(StartActive());
     QWidget* top = Widget();
-    top->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
     window().Listbox1.setFocus();
 
     QTest::keyClick(top, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
@@ -147,10 +145,7 @@ TEST_F(AppTest, AShortcutRunsTheSameCommandAsItsMenuItem)
 
 TEST_F(AppTest, CopyByShortcutReachesTheVisibleCopyItem)
 {
-    Start();
-    QWidget* top = Widget();
-    top->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    ASSERT_NO_FATAL_FAILURE(StartActive());
     fw::Listbox& list = window().Listbox1;
     auto task = std::make_shared<Task>();
     task->TaskName = "Draft";
@@ -167,10 +162,7 @@ TEST_F(AppTest, CopyByShortcutReachesTheVisibleCopyItem)
 
 TEST_F(AppTest, ActivationPutsTheFocusIntoTheList)
 {
-    Start();
-    QWidget* top = Widget();
-    top->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    ASSERT_NO_FATAL_FAILURE(StartActive());
     app().ViewShowNotes();
     window().NotesArea.setFocus();
     ASSERT_FALSE(window().Listbox1.hasFocus());

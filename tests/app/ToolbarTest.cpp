@@ -94,10 +94,9 @@ class ToolbarClicks : public AppTest {
 protected:
     void SetUp() override
     {
-        Start();
-        QWidget* top = Widget();
-        top->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+        StartActive();
+        if (HasFatalFailure())
+            return;
     }
     void Click(fw::ToolButton& button)
     {

@@ -25,10 +25,9 @@ class ViewTest : public AppTest {
 protected:
     void SetUp() override
     {
-        Start();
-        QWidget* top = Widget();
-        top->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+        StartActive();
+        if (HasFatalFailure())
+            return;
     }
     std::string Stored(char const* key) const { return app().Preferences->INI_Data.at(PreferencesINI::Real_Key("UI", key)); }
 };
