@@ -11,8 +11,8 @@ class Task;
 
 // The application object: the open document's state, the task clipboard and the
 // preference store, plus the commands that menus, toolbar and window events run.
-// Declared here; each group of methods is defined in the folder of the subsystem that
-// owns it (the outline commands in src/document, the view commands in src/app, ...).
+// Declared here; each group of methods is defined in its own file in src/app
+// (AppOutline.cpp, AppView.cpp, ...).
 class App final : public fw::Application {
 public:
     App();
@@ -51,7 +51,7 @@ public:
     bool _HelpEmailSupport_Action();
     bool _HelpSupportSite_Action();
 
-    // Outline editing (src/document/AppOutline.cpp).
+    // Outline editing (src/app/AppOutline.cpp).
     void AddItem();
     void DeleteItem();
     void TaskIndent();
@@ -60,16 +60,16 @@ public:
     void ItemDown();
     void EditItem();
 
-    // Rows and notes (src/document/AppRows.cpp).
+    // Rows and notes (src/app/AppRows.cpp).
     void RefreshRowDisplay(int row);
     void RefreshNotesPanel();
 
-    // Roll-up and totals (src/document/AppRollUp.cpp).
+    // Roll-up and totals (src/app/AppRollUp.cpp).
     void SumTheHours();
     void RefreshSummary();
     std::string FormatHoursAsTimeString(double hours);
 
-    // Task clipboard (src/document/AppClipboard.cpp).
+    // Task clipboard (src/app/AppClipboard.cpp).
     void CutItem();
     void CopyItem();
     void PasteItem();

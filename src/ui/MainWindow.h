@@ -14,7 +14,7 @@ class Graphics;
 
 // The document window: the task list, the splitter bar, the notes area, the toolbar and
 // the status line. The task list handlers are defined with the document code
-// (src/document/MainWindowList.cpp); the rest in src/ui/MainWindow.cpp.
+// (src/ui/MainWindowList.cpp); the rest in src/ui/MainWindow.cpp.
 class MainWindow final : public fw::Window {
 public:
     MainWindow();

@@ -1,5 +1,5 @@
 #include "OutlineFixture.h"
-#include "document/TaskRows.h"
+#include "app/TaskRows.h"
 #include "framework/ui/Graphics.h"
 #include <QApplication>
 #include <QHeaderView>

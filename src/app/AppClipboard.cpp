@@ -1,6 +1,6 @@
 #include "app/App.h"
 #include "document/Task.h"
-#include "document/TaskRows.h"
+#include "app/TaskRows.h"
 #include "framework/text/Convert.h"
 #include "framework/ui/Services.h"
 #include "ui/MainWindow.h"

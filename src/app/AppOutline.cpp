@@ -1,7 +1,7 @@
 #include "app/App.h"
 #include "document/RollUp.h"
 #include "document/Task.h"
-#include "document/TaskRows.h"
+#include "app/TaskRows.h"
 #include "ui/MainWindow.h"
 #include <climits>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "document/TaskRows.h"
+#include "app/TaskRows.h"
 #include "document/RollUp.h"
 #include "document/Task.h"
 #include "framework/text/Convert.h"
