@@ -8,7 +8,7 @@
 
 namespace {
 
-fw::Listbox& TaskList() { return MainWindowInstance().Listbox1; }
+fw::Listbox& OutlineList() { return MainWindowInstance().Listbox1; }
 
 // Depths come from files unchecked, so one level deeper must not overflow.
 int OneLevelDeeper(int depth) { return depth == INT_MAX ? INT_MAX : depth + 1; }
@@ -17,7 +17,7 @@ int OneLevelDeeper(int depth) { return depth == INT_MAX ? INT_MAX : depth + 1; }
 
 void App::AddItem()
 {
-    fw::Listbox& list = TaskList();
+    fw::Listbox& list = OutlineList();
     int const i = list.listIndex();
     auto task = std::make_shared<Task>();
     if (i > 0)
@@ -32,7 +32,7 @@ void App::AddItem()
 
 void App::DeleteItem()
 {
-    fw::Listbox& list = TaskList();
+    fw::Listbox& list = OutlineList();
     int const i = list.listIndex();
     if (i != -1) {
         list.removeRow(i);
@@ -46,7 +46,7 @@ void App::DeleteItem()
 
 void App::TaskIndent()
 {
-    fw::Listbox& list = TaskList();
+    fw::Listbox& list = OutlineList();
     int const i = list.listIndex();
     if (i > 0) {
         Task const& above = RowTask(list, i - 1);
@@ -65,7 +65,7 @@ void App::TaskIndent()
 
 void App::TaskOutdent()
 {
-    fw::Listbox& list = TaskList();
+    fw::Listbox& list = OutlineList();
     int const i = list.listIndex();
     if (i > 0) {
         Task& task = RowTask(list, i);
@@ -80,7 +80,7 @@ void App::TaskOutdent()
 // Moves swap two sibling tasks without subtasks, so the parents' sums stay as they are.
 void App::ItemUp()
 {
-    fw::Listbox& list = TaskList();
+    fw::Listbox& list = OutlineList();
     int const i = list.listIndex();
     if (i <= 0)
         return;
@@ -102,7 +102,7 @@ void App::ItemUp()
 
 void App::ItemDown()
 {
-    fw::Listbox& list = TaskList();
+    fw::Listbox& list = OutlineList();
     int const i = list.listIndex();
     if (i < 0 || i >= list.listCount() - 1)
         return;
@@ -124,7 +124,7 @@ void App::ItemDown()
 
 void App::EditItem()
 {
-    fw::Listbox& list = TaskList();
+    fw::Listbox& list = OutlineList();
     int const i = list.listIndex();
     if (i != -1)
         list.editCell(i, 0);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // One task of the outline: a plain record, shared by the list rows, the task clipboard and the
 // commands through std::shared_ptr<Task>. Its row text is one line of "|"-separated fields:
@@ -27,3 +29,8 @@ public:
     // Fields the row does not hold keep their values, so callers read into a new task.
     void fromCSVString(std::string_view s);
 };
+
+// A document's tasks in list order, as the readers give them; each becomes one row's tag.
+using TaskList = std::vector<std::shared_ptr<Task>>;
+// The tasks a writer stores, in list order; the rows keep them alive.
+using TaskRefs = std::vector<Task const*>;

@@ -188,7 +188,7 @@ FolderItem desktopFolder()
     return desktop.empty() ? FolderItem() : FolderItem(desktop);
 }
 
-std::optional<std::string> readFileBytes(FolderItem const& file)
+std::optional<std::string> readFileBytes(FolderItem const& file, std::size_t maxBytes)
 {
     if (file.isNull())
         return std::nullopt;
@@ -202,7 +202,13 @@ std::optional<std::string> readFileBytes(FolderItem const& file)
         ::close(fd);
         return std::nullopt;
     }
+    if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        ::close(fd);
+        return std::nullopt;
+    }
     std::string bytes;
+    // The size is a hint only: the file may grow or shrink while it is read.
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[65536];
     for (;;) {
         ssize_t const got = ::read(fd, buffer, sizeof buffer);
@@ -214,6 +220,10 @@ std::optional<std::string> readFileBytes(FolderItem const& file)
         }
         if (got == 0)
             break;
+        if (static_cast<std::size_t>(got) > maxBytes - bytes.size()) {
+            ::close(fd);
+            return std::nullopt;
+        }
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
     ::close(fd);

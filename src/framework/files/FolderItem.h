@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -46,7 +48,8 @@ FolderItem applicationDataFolder();
 // The XDG desktop folder ($XDG_DESKTOP_DIR, the user-dirs file, else ~/Desktop).
 FolderItem desktopFolder();
 
-// The whole content of a regular file; nothing when it cannot be read.
-std::optional<std::string> readFileBytes(FolderItem const& file);
+// The whole content of a regular file; nothing when it cannot be read or holds more than
+// maxBytes.
+std::optional<std::string> readFileBytes(FolderItem const& file, std::size_t maxBytes = SIZE_MAX);
 
 } // namespace fw

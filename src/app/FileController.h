@@ -1,0 +1,20 @@
+#pragma once
+#include "framework/files/FolderItem.h"
+#include <string>
+
+// The document file commands' dialogs, readers and writers. It keeps nothing between calls,
+// so any instance serves. A reader replaces the task list and the notes only once the whole
+// file has been read and accepted; a refused file changes nothing. A writer builds the whole
+// file in memory and replaces the old one atomically; false leaves the old file as it was.
+// None of them touches the document's path, modified flag, title or recent documents.
+class FileController {
+public:
+    fw::FolderItem GetOpenFileHandle();
+    bool OpenCSVFile(fw::FolderItem const& f);
+    bool SaveCSVFile(fw::FolderItem const& f);
+    fw::FolderItem GetSaveFileHandle();
+    bool SaveZipCSVFile(fw::FolderItem const& f);
+    bool OpenZipCSVFile(fw::FolderItem const& f);
+    bool OpenMrOlvertonFile(fw::FolderItem const& f);
+    double MrOlvertonTimeToInt(std::string const& s);
+};

@@ -1,0 +1,15 @@
+#pragma once
+#include "document/Task.h"
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Text rows (".csv"): one row text per task, each followed by LF, UTF-8. The reader also
+// takes CR LF as a line end.
+namespace CSVDocument {
+
+std::string Write(TaskRefs const& tasks);
+// Nothing when the text is refused (larger than the document limits).
+std::optional<TaskList> Read(std::string_view bytes);
+
+} // namespace CSVDocument
