@@ -12,9 +12,9 @@ void RollUp::visit(Task& task)
         task.HoursRemaining = children.remaining;
     }
     HourSums& level = sumsAt(depth);
-    level.estimated += task.HoursEstimated;
-    level.completed += task.HoursCompleted;
-    level.remaining += task.HoursRemaining;
+    level.estimated = SumOfHours(level.estimated, task.HoursEstimated);
+    level.completed = SumOfHours(level.completed, task.HoursCompleted);
+    level.remaining = SumOfHours(level.remaining, task.HoursRemaining);
     m_previousDepth = depth;
 }
 

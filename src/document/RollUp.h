@@ -1,5 +1,7 @@
 #pragma once
 #include <array>
+#include <cfloat>
+#include <cmath>
 #include <map>
 
 class Task;
@@ -10,6 +12,14 @@ struct HourSums {
     double completed = 0;
     double remaining = 0;
 };
+
+// Amounts are always finite: a sum beyond the largest double stays at the largest double, so
+// what is shown and saved for it reads back as the same amount.
+inline double SumOfHours(double a, double b)
+{
+    double const sum = a + b;
+    return std::isinf(sum) ? std::copysign(DBL_MAX, sum) : sum;
+}
 
 // One pass of the hour roll-up. Feed it every task from the last row to the first: a task
 // that is shallower than the one visited before is a parent and receives the sums of the

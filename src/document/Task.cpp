@@ -3,64 +3,76 @@
 #include "framework/text/Convert.h"
 
 #include <algorithm>
-#include <cstring>
 
-// Row text escapes: in the name and the notes a backslash is written "\\", a "|" as "\|" and each
-// line end as "\n". Rows written before the escapes existed hold none of "\\" or "\|", and read
-// exactly as they always did: "\n" in their notes is a line end, everything in their name is
-// literal. A name has no line ends in such rows, so a row whose name needs "\n" carries a seventh
-// part, NameLineEndsMarker, which tells the reader to turn "\n" in the name into a line end too.
-// Older readers ignore parts after the sixth.
+// Row text escapes. A plain row is the classic format: split at every "|", the name literal,
+// and in the notes every "\n" a line end. Rows stored that way carry no escape and must keep
+// reading exactly so. A task whose name or notes that format cannot carry (a "|", a line end in
+// the name, a typed backslash-n in the notes) is written as an escaped row instead: its depth
+// text ends in EscapedRowMarker, which the number reader stops at and a plain row never has,
+// and in its name and notes a backslash is written "\\", a "|" as "\|" and a line end as "\n".
 
 namespace {
 
-constexpr std::string_view NameLineEndsMarker = "\\\\n";
-constexpr int PartsRead = 7;
+constexpr char EscapedRowMarker = '~';
+constexpr int PartsRead = 6;
 
-bool isSpecial(char c) { return c == '\\' || c == '|' || c == '\r' || c == '\n'; }
-
-// Appends text with its backslashes, "|" and line ends escaped; tells whether a line end was met.
-bool appendEscaped(std::string& row, std::string_view text)
+// Whether the plain format would read the name and notes back as something else.
+bool needsEscapes(std::string_view name, std::string_view notes)
 {
-    bool lineEnd = false;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t run = i;
-        while (run < text.size() && !isSpecial(text[run]))
-            ++run;
-        row.append(text.data() + i, run - i);
-        if (run == text.size())
-            break;
-        i = run + 1;
-        switch (text[run]) {
-        case '\\':
-            row += "\\\\";
-            break;
-        case '|':
-            row += "\\|";
-            break;
-        case '\r':
-            if (i < text.size() && text[i] == '\n')
-                ++i;
-            [[fallthrough]];
-        default:
-            row += "\\n";
-            lineEnd = true;
-        }
-    }
-    return lineEnd;
+    if (name.find_first_of("|\r\n") != std::string_view::npos || notes.find('|') != std::string_view::npos)
+        return true;
+    for (std::size_t i = notes.find('\\'); i != std::string_view::npos; i = notes.find('\\', i + 1))
+        if (i + 1 < notes.size() && notes[i + 1] == 'n')
+            return true;
+    return false;
 }
 
-struct Part {
-    std::string_view text;
-    bool hasBackslash = false;
-};
-
-std::string unescape(Part const& part, bool lineEnds)
+// Appends the notes with every line end, of whatever kind, written as "\n".
+void appendPlainNotes(std::string& row, std::string_view notes)
 {
-    std::string_view text = part.text;
-    if (!part.hasBackslash)
+    std::size_t i = 0;
+    while (i < notes.size()) {
+        std::size_t const end = std::min(notes.find_first_of("\r\n", i), notes.size());
+        row.append(notes.data() + i, end - i);
+        if (end == notes.size())
+            break;
+        row += "\\n";
+        i = end + (notes[end] == '\r' && end + 1 < notes.size() && notes[end + 1] == '\n' ? 2 : 1);
+    }
+}
+
+void appendEscaped(std::string& row, std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t const end = std::min(text.find_first_of("\\|\r\n", i), text.size());
+        row.append(text.data() + i, end - i);
+        if (end == text.size())
+            break;
+        char const c = text[end];
+        i = end + 1;
+        if (c == '\\') {
+            row += "\\\\";
+        } else if (c == '|') {
+            row += "\\|";
+        } else {
+            if (c == '\r' && i < text.size() && text[i] == '\n')
+                ++i;
+            row += "\\n";
+        }
+    }
+}
+
+// The notes of a plain row: every "\n" becomes a line end, everything else stays.
+std::string plainNotes(std::string_view text)
+{
+    if (text.find("\\n") == std::string_view::npos)
         return std::string(text);
+    return fw::replaceAll(text, "\\n", fw::EndOfLine);
+}
+
+std::string unescape(std::string_view text)
+{
     std::string result;
     result.reserve(text.size());
     for (;;) {
@@ -73,45 +85,36 @@ std::string unescape(Part const& part, bool lineEnds)
         char const next = text[backslash + 1];
         if (next == '\\' || next == '|')
             result += next;
-        else if (next == 'n' && lineEnds)
+        else if (next == 'n')
             result += fw::EndOfLine;
         else
-            result.append(text.substr(backslash, 2));
+            result.append(text.substr(backslash, 2)); // Not an escape: kept as it stands.
         text.remove_prefix(backslash + 2);
     }
 }
 
-// Splits at each "|" that is not escaped, up to PartsRead parts; returns the number of parts.
-int splitRow(std::string_view row, Part (&parts)[PartsRead])
+// Splits at every "|" (plain rows) or at every "|" not escaped by a backslash (escaped rows),
+// up to PartsRead parts; returns the number of parts.
+int splitRow(std::string_view row, bool escaped, std::string_view (&parts)[PartsRead])
 {
-    char const* const data = row.data();
-    std::size_t const n = row.size();
-    auto find = [&](char c, std::size_t from, std::size_t to) {
-        void const* found = std::memchr(data + from, c, to - from);
-        return found ? static_cast<std::size_t>(static_cast<char const*>(found) - data) : to;
-    };
     int count = 0;
     std::size_t start = 0;
     while (count < PartsRead) {
-        bool hasBackslash = false;
-        std::size_t i = start;
-        std::size_t pipe = find('|', i, n);
+        std::size_t end = start;
         for (;;) {
-            std::size_t const backslash = find('\\', i, pipe);
-            if (backslash == pipe)
+            end = std::min(row.find_first_of(escaped ? "|\\" : "|", end), row.size());
+            if (end == row.size() || row[end] == '|')
                 break;
-            hasBackslash = true;
-            i = backslash + 1;
-            if (i < n && (data[i] == '\\' || data[i] == '|')) {
-                if (i == pipe)
-                    pipe = find('|', i + 1, n);
-                ++i;
+            end += 2; // A backslash and the character it escapes.
+            if (end >= row.size()) {
+                end = row.size();
+                break;
             }
         }
-        parts[count++] = Part{ row.substr(start, pipe - start), hasBackslash };
-        if (pipe >= n)
+        parts[count++] = row.substr(start, end - start);
+        if (end >= row.size())
             break;
-        start = pipe + 1;
+        start = end + 1;
     }
     return count;
 }
@@ -135,11 +138,17 @@ std::string Task::TaskNameAsString() const
 
 std::string Task::toCSVString() const
 {
+    bool const escaped = needsEscapes(TaskName, Notes);
     std::string row;
     row.reserve(TaskName.size() + Notes.size() + 80);
     row += fw::strInt32(Depth);
+    if (escaped)
+        row += EscapedRowMarker;
     row += '|';
-    bool const nameLineEnds = appendEscaped(row, TaskName);
+    if (escaped)
+        appendEscaped(row, TaskName);
+    else
+        row += TaskName;
     row += '|';
     row += fw::strDouble(HoursEstimated);
     row += '|';
@@ -147,11 +156,10 @@ std::string Task::toCSVString() const
     row += '|';
     row += fw::strDouble(HoursCompleted);
     row += '|';
-    appendEscaped(row, Notes);
-    if (nameLineEnds) {
-        row += '|';
-        row += NameLineEndsMarker;
-    }
+    if (escaped)
+        appendEscaped(row, Notes);
+    else
+        appendPlainNotes(row, Notes);
     return row;
 }
 
@@ -162,19 +170,21 @@ double Task::StringToHours(std::string_view s)
 
 void Task::fromCSVString(std::string_view s)
 {
-    Part parts[PartsRead];
-    int const count = splitRow(s, parts);
-    if (count < 2)
+    // The depth holds no backslash and no "|" in either kind of row, so the first "|" ends it.
+    std::size_t const firstSeparator = s.find('|');
+    if (firstSeparator == std::string_view::npos)
         return;
-    bool const nameLineEnds = count >= 7 && parts[6].text == NameLineEndsMarker;
-    Depth = fw::cvtReal64ToSInt32(fw::val(parts[0].text));
-    TaskName = unescape(parts[1], nameLineEnds);
+    bool const escaped = firstSeparator > 0 && s[firstSeparator - 1] == EscapedRowMarker;
+    std::string_view parts[PartsRead];
+    int const count = splitRow(s, escaped, parts);
+    Depth = fw::cvtReal64ToSInt32(fw::val(parts[0]));
+    TaskName = escaped ? unescape(parts[1]) : std::string(parts[1]);
     if (count > 2)
-        HoursEstimated = fw::val(parts[2].text);
+        HoursEstimated = fw::val(parts[2]);
     if (count > 3)
-        HoursRemaining = fw::val(parts[3].text);
+        HoursRemaining = fw::val(parts[3]);
     if (count > 4)
-        HoursCompleted = fw::val(parts[4].text);
+        HoursCompleted = fw::val(parts[4]);
     if (count > 5)
-        Notes = unescape(parts[5], true);
+        Notes = escaped ? unescape(parts[5]) : plainNotes(parts[5]);
 }

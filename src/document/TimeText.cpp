@@ -1,13 +1,26 @@
 #include "document/TimeText.h"
+#include "document/RollUp.h"
 #include "framework/text/Convert.h"
+#include <cmath>
 
 namespace {
+
+// Beyond this a whole number would need more digits than anyone reads; such amounts come
+// only from typed or stored extremes and are shown in the default number text.
+constexpr double LargestPlainAmount = 1e15;
+
+std::string PatternText(double amount, char const* pattern)
+{
+    if (std::fabs(amount) >= LargestPlainAmount)
+        return fw::strDouble(amount);
+    return fw::format(amount, pattern);
+}
 
 // Shows one decimal only when the amount has one, judged on the whole part of amount x scale.
 std::string AmountText(double amount, int scale)
 {
     bool const hasFraction = fw::cvtReal64ToSInt32(amount * scale) % scale != 0;
-    return fw::format(amount, hasFraction ? "####.#" : "####");
+    return PatternText(amount, hasFraction ? "####.#" : "####");
 }
 
 } // namespace
@@ -28,18 +41,18 @@ std::string HoursAsTimeText(double hours)
 
 void HourTotals::add(double estimated, double completed, double remaining)
 {
-    m_estimated += estimated;
-    m_completed += completed;
-    m_remaining += remaining;
+    m_estimated = SumOfHours(m_estimated, estimated);
+    m_completed = SumOfHours(m_completed, completed);
+    m_remaining = SumOfHours(m_remaining, remaining);
     if (m_remaining == 0 || m_estimated == 0)
         m_percent = 100;
     else
-        m_percent = (1 - m_remaining / m_estimated) * 100;
+        m_percent = SumOfHours((1 - m_remaining / m_estimated) * 100, 0);
 }
 
 std::string HourTotals::summaryText() const
 {
     return "Estimated: " + HoursAsTimeText(m_estimated) + "   Done: " + HoursAsTimeText(m_completed)
-        + "   Remaining: " + HoursAsTimeText(m_remaining) + " (" + fw::format(m_percent, "###")
+        + "   Remaining: " + HoursAsTimeText(m_remaining) + " (" + PatternText(m_percent, "###")
         + "% completed)";
 }

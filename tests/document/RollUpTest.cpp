@@ -2,6 +2,7 @@
 #include "document/Task.h"
 #include "document/TimeText.h"
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <limits>
 #include <gtest/gtest.h>
@@ -163,8 +164,9 @@ TEST(TimeText, ChoosesTheUnitByTheAmount)
         SCOPED_TRACE(c.hours);
         EXPECT_EQ(HoursAsTimeText(c.hours), c.text);
     }
-    // Amounts beyond any integer still give a text in weeks.
-    EXPECT_EQ(HoursAsTimeText(1e308).back(), 'w');
+    // Amounts beyond any integer still give a short text in weeks.
+    EXPECT_EQ(HoursAsTimeText(1e308), "7.14285714285714e+306w");
+    EXPECT_EQ(HoursAsTimeText(DBL_MAX), "1.28406652490165e+307w");
     EXPECT_EQ(HoursAsTimeText(std::numeric_limits<double>::quiet_NaN()), "0h");
 }
 
@@ -194,4 +196,28 @@ TEST(TimeText, SummaryLineOfDepthOneTotals)
             totals.add(row.estimated, row.completed, row.remaining);
         EXPECT_EQ(totals.summaryText(), c.text);
     }
+}
+
+// Sums beyond the largest double stay at it: the parents and the status line show the largest
+// amount, and what a save writes for it reads back as the same amount.
+TEST(RollUp, SumsThatOverflowStayAtTheLargestAmount)
+{
+    std::vector<Task> tasks = MakeTasks({ { 0 }, { 1, DBL_MAX, -DBL_MAX, 1e308 }, { 1, DBL_MAX, -DBL_MAX, 1e308 } });
+    RollUpAll(tasks);
+    EXPECT_EQ(tasks[0].HoursEstimated, DBL_MAX);
+    EXPECT_EQ(tasks[0].HoursRemaining, -DBL_MAX);
+    EXPECT_EQ(tasks[0].HoursCompleted, DBL_MAX);
+    Task copy;
+    copy.fromCSVString(tasks[0].toCSVString());
+    EXPECT_EQ(copy.HoursEstimated, DBL_MAX);
+    EXPECT_EQ(copy.HoursRemaining, -DBL_MAX);
+
+    HourTotals totals;
+    totals.add(DBL_MAX, 0, DBL_MAX);
+    totals.add(DBL_MAX, 1e-300, DBL_MAX);
+    EXPECT_EQ(totals.summaryText(),
+        "Estimated: 1.28406652490165e+307w   Done: 0m   Remaining: 1.28406652490165e+307w (0% completed)");
+    HourTotals lopsided;
+    lopsided.add(1e-300, 0, 1e300);
+    EXPECT_EQ(lopsided.summaryText().find("Infinity"), std::string::npos) << lopsided.summaryText();
 }

@@ -135,38 +135,69 @@ TEST(Task, ReadsNumbersLeniently)
     EXPECT_EQ(readRow("-99999999999|n").Depth, INT_MIN);
 }
 
-// Rows written before "|", backslashes and name line ends were escaped read as they always did.
-TEST(Task, OldRowsWithoutEscapesReadAsBefore)
+// Rows stored without escapes read exactly as the plain format always read them: split at
+// every "|", the name literal, every "\n" in the notes a line end.
+TEST(Task, PlainRowsReadAsTheyAlwaysDid)
 {
-    Task const task = readRow("1|C:\\new\\tasks|1|2|3|path C:\\temp\\nfirst\\nsecond");
-    EXPECT_EQ(task.TaskName, "C:\\new\\tasks"); // the name is literal
-    EXPECT_EQ(task.Notes, "path C:\\temp\nfirst\nsecond"); // every \n in notes is a line end
-    EXPECT_EQ(readRow("0|a\\|1|2|3|x").TaskName, "a|1"); // "\|" is the escaped separator now
-    EXPECT_EQ(readRow("0|trailing\\|").TaskName, "trailing|");
-    EXPECT_EQ(readRow("0|\\").TaskName, "\\");
-    EXPECT_EQ(readRow("0|x|0|0|0|end\\").Notes, "end\\");
+    struct Case {
+        std::string_view row;
+        std::string_view name;
+        std::string_view notes;
+        double completed;
+    };
+    Case const cases[] = {
+        { "0|\\\\server\\share|1|1|0|", "\\\\server\\share", "", 0 },
+        { "0|C:\\|1|2|3|n", "C:\\", "n", 3 },
+        { "1|C:\\new\\tasks|1|2|3|path C:\\temp\\nfirst\\nsecond", "C:\\new\\tasks", "path C:\\temp\nfirst\nsecond", 3 },
+        { "0|a\\|1|2|3|x", "a\\", "x", 3 }, // "\|" is no escape in a plain row
+        { "0|trailing\\|", "trailing\\", "", 0 },
+        { "0|\\", "\\", "", 0 },
+        { "0|x|0|0|0|end\\", "x", "end\\", 0 },
+        { "0|x|0|0|0|a\\\\nb", "x", "a\\\nb", 0 }, // a backslash before a line end
+        { "0|x|0|0|0|\\|\\\\", "x", "\\", 0 },
+        { "0|~x|0|0|0|\\|", "~x", "\\", 0 },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.row);
+        Task const task = readRow(c.row);
+        EXPECT_EQ(task.TaskName, c.name);
+        EXPECT_EQ(task.Notes, c.notes);
+        EXPECT_EQ(task.HoursCompleted, c.completed);
+    }
 }
 
-TEST(Task, EscapesSeparatorsBackslashesAndLineEnds)
+// A task that the plain format cannot carry is written as an escaped row, marked after the
+// depth digits; everything else is written as a plain row.
+TEST(Task, EscapesOnlyRowsThatNeedIt)
 {
-    Task task;
-    task.TaskName = "a|b\\c";
-    task.Notes = "typed \\n|\\";
-    EXPECT_EQ(task.toCSVString(), "0|a\\|b\\\\c|0|0|0|typed \\\\n\\|\\\\");
-    Task const copy = readRow(task.toCSVString());
-    EXPECT_EQ(copy.TaskName, "a|b\\c");
-    EXPECT_EQ(copy.Notes, "typed \\n|\\");
-    EXPECT_EQ(copy.HoursCompleted, 0);
-}
-
-TEST(Task, NameLineEndsStayOnOneLine)
-{
-    Task task;
-    task.TaskName = "two\r\nlines \\n";
-    std::string const row = task.toCSVString();
-    EXPECT_EQ(row.find_first_of("\r\n"), std::string::npos);
-    EXPECT_EQ(row, "0|two\\nlines \\\\n|0|0|0||\\\\n");
-    EXPECT_EQ(readRow(row).TaskName, "two\nlines \\n");
+    struct Case {
+        std::string_view name;
+        std::string_view notes;
+        std::string_view row;
+    };
+    Case const cases[] = {
+        { "\\\\server\\share", "C:\\temp", "2|\\\\server\\share|0|0|0|C:\\temp" },
+        { "plain", "one\r\ntwo\rthree", "2|plain|0|0|0|one\\ntwo\\nthree" },
+        { "a|b\\c", "", "2~|a\\|b\\\\c|0|0|0|" },
+        { "x", "typed \\n|\\", "2~|x|0|0|0|typed \\\\n\\|\\\\" },
+        { "two\r\nlines", "", "2~|two\\nlines|0|0|0|" },
+        { "x", "pipe | here", "2~|x|0|0|0|pipe \\| here" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.row);
+        Task task;
+        task.Depth = 2;
+        task.TaskName = std::string(c.name);
+        task.Notes = std::string(c.notes);
+        EXPECT_EQ(task.toCSVString(), c.row);
+        Task const copy = readRow(c.row);
+        EXPECT_EQ(copy.Depth, 2);
+        EXPECT_EQ(copy.TaskName, withLfLineEnds(task.TaskName));
+        EXPECT_EQ(copy.Notes, withLfLineEnds(task.Notes));
+    }
+    // An escape that means nothing is kept as it stands.
+    EXPECT_EQ(readRow("0~|a\\tb|0|0|0|c\\").TaskName, "a\\tb");
+    EXPECT_EQ(readRow("0~|a\\tb|0|0|0|c\\").Notes, "c\\");
 }
 
 TEST(Task, TaskNameAsStringIndentsAndTrims)
@@ -201,7 +232,7 @@ TEST(Task, HoursTextIsTheDefaultNumberText)
 {
     EXPECT_EQ(Task::HoursAsString(1.5), "1.5");
     EXPECT_EQ(Task::HoursAsString(0), "0");
-    EXPECT_EQ(Task::HoursAsString(0.1 + 0.2), "0.30000000000000004");
+    EXPECT_EQ(Task::HoursAsString(0.1 + 0.2), "0.3");
     EXPECT_EQ(Task::StringToHours("2.5"), 2.5);
     EXPECT_EQ(Task::StringToHours(" 3h"), 3);
     EXPECT_EQ(Task::StringToHours("1d"), 1);
@@ -243,10 +274,10 @@ TEST(Task, RandomTasksReadBackEqual)
         ASSERT_EQ(copy.TaskName, withLfLineEnds(task.TaskName)) << row;
         ASSERT_EQ(copy.Notes, withLfLineEnds(task.Notes)) << row;
         ASSERT_EQ(copy.Depth, task.Depth) << row;
-        ASSERT_EQ(copy.HoursEstimated, task.HoursEstimated) << row;
-        ASSERT_EQ(copy.HoursRemaining, task.HoursRemaining) << row;
-        ASSERT_EQ(copy.HoursCompleted, task.HoursCompleted) << row;
-        ASSERT_EQ(std::signbit(copy.HoursEstimated), std::signbit(task.HoursEstimated)) << row;
+        // Amounts keep their 15 significant digits.
+        ASSERT_EQ(Task::HoursAsString(copy.HoursEstimated), Task::HoursAsString(task.HoursEstimated)) << row;
+        ASSERT_EQ(Task::HoursAsString(copy.HoursRemaining), Task::HoursAsString(task.HoursRemaining)) << row;
+        ASSERT_EQ(Task::HoursAsString(copy.HoursCompleted), Task::HoursAsString(task.HoursCompleted)) << row;
         ASSERT_EQ(copy.toCSVString(), row);
     }
 }

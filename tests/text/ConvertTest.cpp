@@ -24,33 +24,79 @@ bool sameBits(T a, T b)
 
 } // namespace
 
-TEST(NumberText, DoubleReadsBackExactly)
+TEST(NumberText, DoubleTextHasFifteenSignificantDigits)
 {
-    double const values[] = { 0.0, -0.0, 1.0, -1.5, 0.1, 1.0 / 3.0, 2.0 / 3.0, 1e15, 1e16, 1e20, 1e-5,
-        123456789.123456789, DBL_MAX, -DBL_MAX, DBL_MIN, 5e-324, -5e-324, 2147483647.0, 9007199254740993.0 };
+    struct Case {
+        double value;
+        std::string_view text;
+    };
+    Case const cases[] = {
+        { 0, "0" },
+        { -0.0, "-0" },
+        { 1.5, "1.5" },
+        { 100, "100" },
+        { -2.25, "-2.25" },
+        { 0.1 + 0.2, "0.3" }, // sums show without binary noise
+        { 1.0 / 3.0, "0.333333333333333" },
+        { 123456789012345.0, "123456789012345" },
+        { 1e15, "1e+15" },
+        { 1e-5, "1e-05" },
+        { 9007199254740993.0, "9.00719925474099e+15" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(fw::strDouble(c.value), c.text);
+    }
+}
+
+TEST(NumberText, AmountsOfUpToFifteenDigitsReadBackExactly)
+{
+    std::mt19937_64 random(42);
+    for (int i = 0; i < 20000; ++i) {
+        // A typed amount: up to 15 digits with the point anywhere.
+        int const digits = 1 + static_cast<int>(random() % 15);
+        std::string typed;
+        for (int d = 0; d < digits; ++d)
+            typed += static_cast<char>('0' + random() % 10);
+        typed.insert(random() % (typed.size() + 1), ".");
+        if (random() % 2)
+            typed.insert(0, "-");
+        double const value = fw::val(typed);
+        ASSERT_TRUE(sameBits(fw::val(fw::strDouble(value)), value)) << typed << " " << fw::strDouble(value);
+    }
+}
+
+// Whatever finite value is written reads back as a finite value that writes the same text,
+// so saving a document again never changes it, up to the largest doubles.
+TEST(NumberText, EveryFiniteDoubleTextIsStable)
+{
+    double const values[] = { DBL_MAX, -DBL_MAX, std::nextafter(DBL_MAX, 0.0), 1.7976931348623e308,
+        1.79769313486231e308, DBL_MIN, 5e-324, -5e-324, 1e308 };
     for (double v : values) {
         std::string const text = fw::strDouble(v);
         SCOPED_TRACE(text);
-        EXPECT_TRUE(sameBits(fw::val(text), v));
+        double const back = fw::val(text);
+        EXPECT_TRUE(std::isfinite(back));
+        EXPECT_NE(back, 0.0);
+        EXPECT_EQ(fw::strDouble(back), text);
     }
-    std::mt19937_64 random(42);
+    EXPECT_EQ(fw::val(fw::strDouble(DBL_MAX)), DBL_MAX);
+    std::mt19937_64 random(7);
     for (int i = 0; i < 20000; ++i) {
         std::uint64_t bits = random();
         double v;
         std::memcpy(&v, &bits, sizeof v);
         if (!std::isfinite(v))
             continue;
-        ASSERT_TRUE(sameBits(fw::val(fw::strDouble(v)), v)) << fw::strDouble(v);
+        std::string const text = fw::strDouble(v);
+        double const back = fw::val(text);
+        ASSERT_TRUE(std::isfinite(back)) << text;
+        ASSERT_EQ(fw::strDouble(back), text);
     }
 }
 
 TEST(NumberText, ShortestPlainTexts)
 {
-    EXPECT_EQ(fw::strDouble(0), "0");
-    EXPECT_EQ(fw::strDouble(1.5), "1.5");
-    EXPECT_EQ(fw::strDouble(0.1), "0.1");
-    EXPECT_EQ(fw::strDouble(100), "100");
-    EXPECT_EQ(fw::strDouble(-2.25), "-2.25");
     EXPECT_EQ(fw::strSingle(0.1f), "0.1");
     EXPECT_EQ(fw::strInt32(0), "0");
     EXPECT_EQ(fw::strInt32(-2147483647 - 1), "-2147483648");

@@ -141,7 +141,19 @@ double readDecimal(std::string_view text)
 
 } // namespace
 
-std::string strDouble(double value) { return numberText(value); }
+std::string strDouble(double value)
+{
+    if (!std::isfinite(value))
+        return numberText(value);
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    // Just below the largest double, 15 digits round up past it and would read back as
+    // nothing; there the shortest exact text is written instead.
+    if (std::fabs(value) > 1.7976931348623e308)
+        result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
 std::string strSingle(float value) { return numberText(value); }
 
 std::string strInt32(std::int32_t value)

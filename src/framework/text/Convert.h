@@ -14,9 +14,12 @@ namespace fw {
 // The platform line end.
 inline constexpr char EndOfLine[] = "\n";
 
-// The shortest text that val() reads back to exactly the same value. NaN and the infinities
-// give "NaN", "Infinity" and "-Infinity", which val() reads as 0.
+// The default number text of a double: 15 significant digits, as "%.15g" gives them, so a
+// number typed with up to 15 digits reads back exactly and sums show without binary noise
+// (0.1 + 0.2 gives "0.3"). val() reads every finite value's text back to a finite value.
+// NaN and the infinities give "NaN", "Infinity" and "-Infinity", which val() reads as 0.
 std::string strDouble(double value);
+// The shortest text that val() reads back to exactly the same float.
 std::string strSingle(float value);
 std::string strInt32(std::int32_t value);
 
