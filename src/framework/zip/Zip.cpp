@@ -48,6 +48,12 @@ struct ZipArchiveReader::Archive {
 
 ZipArchiveReader::ZipArchiveReader(std::string_view archive)
 {
+    // libzip takes no bytes at all for an empty archive; a file always has its end record.
+    constexpr std::size_t EndRecordSize = 22;
+    if (archive.size() < EndRecordSize) {
+        m_openError = ZipError::NotAnArchive;
+        return;
+    }
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(archive.data(), archive.size(), 0, &error);

@@ -28,7 +28,8 @@ public:
     ZipArchiveReader(ZipArchiveReader const&) = delete;
     ZipArchiveReader& operator=(ZipArchiveReader const&) = delete;
 
-    // NotAnArchive when the bytes could not be opened, else None.
+    // NotAnArchive when the bytes could not be opened (fewer bytes than an empty archive's
+    // end record among them), else None.
     ZipError openError() const { return m_openError; }
     // The first member, in directory order, whose stored name equals name when ASCII letters
     // are compared without regard to case. Names are compared whole: a folder part counts.
