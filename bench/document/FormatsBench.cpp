@@ -1,14 +1,17 @@
 // Reading and writing the own format for an outline of 100,000 tasks, five levels deep, half of
 // them with notes, against what the work cannot avoid: reading the file, inflating the member
-// and splitting it at LF for reading; compressing the member text at level 9 for writing.
+// (with its check) and splitting it at LF for reading; compressing the member text with zlib at
+// level 9 for writing.
 // Reading should cost at most 1.5 times its floor and writing at most 1.3 times its floor; the
 // ratios are printed at the end of the run.
 
+#include "document/RowTexts.h"
 #include "document/ZipCSVDocument.h"
 #include "framework/files/AtomicWrite.h"
 #include "framework/files/FolderItem.h"
 
 #include <benchmark/benchmark.h>
+#include <zip.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -84,11 +87,6 @@ fw::FolderItem const& documentFile()
     return file;
 }
 
-std::uint16_t get16(std::string_view bytes, std::size_t at)
-{
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8);
-}
-
 void BM_ReadOwnFormat(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -105,23 +103,38 @@ void BM_ReadOwnFormat(benchmark::State& state)
 }
 BENCHMARK(BM_ReadOwnFormat)->Unit(benchmark::kMillisecond);
 
+// The share of reading that makes tasks of the member's rows.
+void BM_ReadRowsOfTheMember(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::optional<TaskList> tasks = ReadRowTexts(memberText(), LineEnds::LfBetween);
+        benchmark::DoNotOptimize(tasks);
+        state.PauseTiming();
+        tasks.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReadRowsOfTheMember)->Unit(benchmark::kMillisecond);
+
 void BM_ReadFloor(benchmark::State& state)
 {
     std::size_t const memberSize = memberText().size();
     for (auto _ : state) {
         std::optional<std::string> const bytes = fw::readFileBytes(documentFile());
-        // The member comes first: its data follows the local header.
-        std::string_view const archive = *bytes;
-        std::size_t const dataAt = 30 + get16(archive, 26) + get16(archive, 28);
+        // Inflated and checked by libzip, as any sound reader must, into a buffer of the
+        // known size, then split into views.
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t* source = zip_source_buffer_create(bytes->data(), bytes->size(), 0, &error);
+        zip_t* zip = zip_open_from_source(source, ZIP_RDONLY, &error);
+        zip_file_t* file = zip_fopen_index(zip, 0, 0);
         std::string text(memberSize, '\0');
-        z_stream stream {};
-        inflateInit2(&stream, -MAX_WBITS);
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(archive.data() + dataAt));
-        stream.avail_in = static_cast<uInt>(archive.size() - dataAt);
-        stream.next_out = reinterpret_cast<Bytef*>(text.data());
-        stream.avail_out = static_cast<uInt>(text.size());
-        inflate(&stream, Z_FINISH);
-        inflateEnd(&stream);
+        zip_int64_t const got = zip_fread(file, text.data(), text.size());
+        zip_fclose(file);
+        zip_discard(zip);
+        zip_error_fini(&error);
+        if (got != static_cast<zip_int64_t>(memberSize))
+            state.SkipWithError("not inflated");
         std::vector<std::string_view> lines;
         lines.reserve(TaskCount);
         std::string_view rest = text;
