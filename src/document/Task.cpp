@@ -16,10 +16,25 @@ namespace {
 constexpr char EscapedRowMarker = '~';
 constexpr int PartsRead = 6;
 
+// The first position at or after from that holds one of the characters, or the text's size.
+// A plain loop: for a set of several characters the library searches the set once per
+// character of the text.
+template <typename Matches>
+std::size_t findFirst(std::string_view text, std::size_t from, Matches matches)
+{
+    while (from < text.size() && !matches(text[from]))
+        ++from;
+    return from;
+}
+
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool isEscaped(char c) { return c == '\\' || c == '|' || isLineEnd(c); }
+
 // Whether the plain format would read the name and notes back as something else.
 bool needsEscapes(std::string_view name, std::string_view notes)
 {
-    if (name.find_first_of("|\r\n") != std::string_view::npos || notes.find('|') != std::string_view::npos)
+    if (findFirst(name, 0, [](char c) { return c == '|' || isLineEnd(c); }) < name.size()
+        || notes.find('|') != std::string_view::npos)
         return true;
     for (std::size_t i = notes.find('\\'); i != std::string_view::npos; i = notes.find('\\', i + 1))
         if (i + 1 < notes.size() && notes[i + 1] == 'n')
@@ -32,7 +47,7 @@ void appendPlainNotes(std::string& row, std::string_view notes)
 {
     std::size_t i = 0;
     while (i < notes.size()) {
-        std::size_t const end = std::min(notes.find_first_of("\r\n", i), notes.size());
+        std::size_t const end = findFirst(notes, i, isLineEnd);
         row.append(notes.data() + i, end - i);
         if (end == notes.size())
             break;
@@ -45,7 +60,7 @@ void appendEscaped(std::string& row, std::string_view text)
 {
     std::size_t i = 0;
     while (i < text.size()) {
-        std::size_t const end = std::min(text.find_first_of("\\|\r\n", i), text.size());
+        std::size_t const end = findFirst(text, i, isEscaped);
         row.append(text.data() + i, end - i);
         if (end == text.size())
             break;
@@ -102,7 +117,8 @@ int splitRow(std::string_view row, bool escaped, std::string_view (&parts)[Parts
     while (count < PartsRead) {
         std::size_t end = start;
         for (;;) {
-            end = std::min(row.find_first_of(escaped ? "|\\" : "|", end), row.size());
+            end = escaped ? findFirst(row, end, [](char c) { return c == '|' || c == '\\'; })
+                          : std::min(row.find('|', end), row.size());
             if (end == row.size() || row[end] == '|')
                 break;
             end += 2; // A backslash and the character it escapes.

@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <clocale>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -62,6 +63,9 @@ TEST(NumberText, AmountsOfUpToFifteenDigitsReadBackExactly)
         if (random() % 2)
             typed.insert(0, "-");
         double const value = fw::val(typed);
+        double exact = 0;
+        std::from_chars(typed.data(), typed.data() + typed.size(), exact);
+        ASSERT_TRUE(sameBits(value, exact)) << typed; // the nearest double, as the library reads it
         ASSERT_TRUE(sameBits(fw::val(fw::strDouble(value)), value)) << typed << " " << fw::strDouble(value);
     }
 }

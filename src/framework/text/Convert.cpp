@@ -104,6 +104,39 @@ double readRadix(std::string_view text, int radix)
     return static_cast<double>(value);
 }
 
+// Digits with an optional fraction, at most 15 significant digits and no exponent: the
+// digits as a whole number and the power of ten are both exact doubles, so one division gives
+// the correctly rounded value. Amounts in documents are nearly always such texts, and the
+// library's general reader costs several times more.
+bool readShortDecimal(std::string_view text, double& value)
+{
+    std::uint64_t digits = 0;
+    int significant = 0;
+    int decimals = 0;
+    bool afterPoint = false;
+    for (char c : text) {
+        if (c == '.') {
+            afterPoint = true;
+            continue;
+        }
+        if (!isDigit(c))
+            return false;
+        if (significant > 0 || c != '0')
+            ++significant;
+        if (significant > 15)
+            return false;
+        digits = digits * 10 + static_cast<unsigned>(c - '0');
+        if (afterPoint)
+            ++decimals;
+    }
+    if (decimals > 22)
+        return false;
+    static constexpr double powers[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+    value = static_cast<double>(digits) / powers[decimals];
+    return true;
+}
+
 double readDecimal(std::string_view text)
 {
     std::size_t i = 0;
@@ -132,6 +165,8 @@ double readDecimal(std::string_view text)
             i = j;
         }
     }
+    if (double fast; readShortDecimal(text.substr(0, i), fast))
+        return fast;
     double value = 0;
     auto const result = std::from_chars(text.data(), text.data() + i, value, std::chars_format::general);
     if (result.ec != std::errc() || !std::isfinite(value))
