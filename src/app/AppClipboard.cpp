@@ -23,6 +23,37 @@ bool App::_EditCopySpecial_Action()
     return false;
 }
 
+// Cut and Paste act on the text of the notes area when it has the focus, on the text of an
+// open cell editor through the editor's own command, and on tasks otherwise, whether they
+// come from the menu or the keyboard.
+bool App::_EditCut_Action()
+{
+    MainWindow& window = MainWindowInstance();
+    fw::Control const* focus = window.focusControl();
+    if (focus == &window.NotesArea) {
+        window.NotesArea.cut();
+        return true;
+    }
+    if (focus == &window.Listbox1 && window.Listbox1.isEditing())
+        return false;
+    CutItem();
+    return true;
+}
+
+bool App::_EditPaste_Action()
+{
+    MainWindow& window = MainWindowInstance();
+    fw::Control const* focus = window.focusControl();
+    if (focus == &window.NotesArea) {
+        window.NotesArea.paste();
+        return true;
+    }
+    if (focus == &window.Listbox1 && window.Listbox1.isEditing())
+        return false;
+    PasteItem();
+    return true;
+}
+
 // The clipboard holds the task itself, not a copy: later changes to it show in what a
 // later paste inserts.
 void App::CopyItem()

@@ -36,8 +36,6 @@ bool App::_EditInsert_Action() { AddItem(); return true; }
 bool App::_EditDelete_Action() { DeleteItem(); return true; }
 bool App::_EditItem_Action() { EditItem(); return true; }
 bool App::_ViewShowNotes_Action() { ViewShowNotes(); return true; }
-bool App::_EditCut_Action() { CutItem(); return true; }
-bool App::_EditPaste_Action() { PasteItem(); return true; }
 bool App::_ViewShowToolbar_Action() { ViewShowToolbar(); return true; }
 bool App::_ViewShowStatusBar_Action() { ViewShowStatusBar(); return true; }
 bool App::_ViewZoomIn_Action() { ZoomIn(); return true; }

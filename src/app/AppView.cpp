@@ -6,14 +6,14 @@
 
 namespace {
 
-constexpr int StatusBarHeight = 20;
 constexpr double ZoomStep = 1.1;
 constexpr double RowHeightPerPoint = 1.4;
-constexpr double ColumnWidthPerPoint = 3.3;
+// Wide enough for an amount of six characters, such as "100.25", in bold.
+constexpr double ColumnWidthPerPoint = 4.6;
 constexpr float ZoomOutFloor = 17;
 constexpr float ActualTextSize = 15;
 constexpr int ActualRowHeight = 22;
-constexpr char const* ActualColumnWidths = "*,50,50,50";
+constexpr char const* ActualColumnWidths = "*,69,69,69";
 
 void ApplyTextSize(MainWindow& window, double textSize)
 {
@@ -59,6 +59,8 @@ void App::ViewShowNotes()
         window.NotesArea.setWidth(minimum);
     }
     window.Listbox1.setWidth(window.width() - window.Splitter1.width() - window.NotesArea.width());
+    // While the notes were hidden the window may have shrunk past the bar's place.
+    window.FitNotesBesideList();
     window.Splitter1.setVisible(true);
     window.Listbox1.setLockRight(false);
     window.MainToolbarHandler.ToolNotes->setPushed(true);
@@ -81,9 +83,7 @@ void App::ViewShowStatusBar()
     bool const show = !window.StatusBar.visible();
     window.StatusBar.setVisible(show);
     // The status line's strip goes to, or comes back from, the controls above it.
-    int const change = show ? -StatusBarHeight : StatusBarHeight;
-    for (fw::Control* control : std::initializer_list<fw::Control*> {&window.NotesArea, &window.Splitter1, &window.Listbox1})
-        control->setHeight(control->height() + change);
+    window.ChangeHeightAboveStatusBar(show ? -MainWindow::StatusBarHeight : MainWindow::StatusBarHeight);
     ViewShowStatusBarMenuItem().setText(show ? "Hide Status Bar" : "Show Status Bar");
     PutSetting(*this, "ShowStatusBar", show);
 }

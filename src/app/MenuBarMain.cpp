@@ -92,6 +92,8 @@ void MenuBarMain::Untitled1()
                {"EditOutdent", "Outdent", "Cmd+Left"},
                {"EditUp", "Move Up", "Cmd+Up"},
                {"EditDown", "Move Down", "Cmd+Down"}});
+    // Delete is the key that deletes a selected item on Linux desktops.
+    lookup("EditDelete")->setAlternateShortcut("Delete");
 }
 
 void MenuBarMain::Untitled2()
@@ -104,6 +106,8 @@ void MenuBarMain::Untitled2()
                {"ViewShowToolbar", "Hide Toolbar", "Cmd+Option+T"},
                {"ViewShowNotes", "Hide Notes", "Cmd+Option+I"},
                {"ViewShowStatusBar", "Hide Status Bar", "Cmd+Option+B"}});
+    // On most keyboards "+" needs Shift; Ctrl with the same key unshifted zooms in as well.
+    lookup("ViewZoomIn")->setAlternateShortcut("Cmd+=");
 }
 
 void MenuBarMain::Untitled3()

@@ -29,7 +29,6 @@ std::vector<std::unique_ptr<MainWindow>>& MainWindows()
 constexpr int MinimumWidth = 600;
 constexpr int MinimumHeight = 200;
 constexpr int MaximumSize = 32000;
-constexpr int StatusBarHeight = 20;
 
 } // namespace
 
@@ -109,7 +108,7 @@ void MainWindow::_CreateControls0()
     addControl(Listbox1, "Listbox1");
     Listbox1.setColumnCount(4);
     Listbox1.setHeadings("Task\tEst\tRem\tDone");
-    Listbox1.setColumnWidths("*,50,50,50");
+    Listbox1.setColumnWidths("*,69,69,69");
     Listbox1.setColumnsResizable(true);
     Listbox1.setDragReorder(true);
     Listbox1.setGridLines(true);
@@ -194,8 +193,11 @@ void MainWindow::NotesArea_DropObject(fw::DragItem const& item, int action)
 }
 
 // The framework's text area makes no automatic quote, dash or word substitutions, so there
-// is nothing to switch off here.
-void MainWindow::NotesArea_Open() {}
+// is nothing to switch off here. The area opens before any task is selected.
+void MainWindow::NotesArea_Open()
+{
+    NotesArea.setEnabled(Listbox1.listIndex() != -1);
+}
 
 void MainWindow::MainToolbarHandler_Open()
 {
@@ -282,8 +284,7 @@ void MainWindow::Event_Open()
     if (showStatusBar) {
         StatusBar.setVisible(false);
         // Laid out as the status line's own hiding does, so the toggle below can show it.
-        for (fw::Control* control : std::initializer_list<fw::Control*> {&NotesArea, &Splitter1, &Listbox1})
-            control->setHeight(control->height() + StatusBarHeight);
+        ChangeHeightAboveStatusBar(StatusBarHeight);
     }
     app.ViewShowStatusBar();
 
@@ -308,4 +309,26 @@ void MainWindow::Event_Resizing()
 {
     if (width() < MinimumWidth)
         setWidth(MinimumWidth);
+    FitNotesBesideList();
+}
+
+void MainWindow::ChangeHeightAboveStatusBar(int change)
+{
+    for (fw::Control* control : std::initializer_list<fw::Control*> {&NotesArea, &Splitter1, &Listbox1})
+        control->setHeight(control->height() + change);
+}
+
+// The list is not anchored to the right while the notes show, so a narrower window would
+// otherwise leave the list, the bar and the notes past its right edge.
+void MainWindow::FitNotesBesideList()
+{
+    if (!NotesArea.visible())
+        return;
+    int const bar = Splitter1.width();
+    int const last = width() - Splitter1.MinAfterArea;
+    int const position = std::max(0, std::min(std::max(Splitter1.left(), int{Splitter1.MinBeforeArea}), last));
+    Splitter1.setLeft(position);
+    Listbox1.setWidth(std::max(0, position - Listbox1.left()));
+    NotesArea.setLeft(position + bar);
+    NotesArea.setWidth(std::max(0, width() - position - bar));
 }

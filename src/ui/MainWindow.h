@@ -93,6 +93,14 @@ public:
     void Event_DropObject(fw::DragItem const& item, int action);
     void Event_Resizing();
 
+    // The status line's height, which the controls above it give up while it shows.
+    static constexpr int StatusBarHeight = 20;
+    // Makes the controls above the status line taller (or shorter) by the same amount.
+    void ChangeHeightAboveStatusBar(int change);
+    // With the notes shown: the bar within its limits, the list up to the bar and the notes
+    // from the bar to the window's right edge.
+    void FitNotesBesideList();
+
 private:
     void Layout();
     void CreateControls();

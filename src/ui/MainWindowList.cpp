@@ -40,8 +40,9 @@ bool MainWindow::Listbox1_HeaderPressed(int) { return true; }
 void MainWindow::Listbox1_Change()
 {
     int const row = Listbox1.listIndex();
-    if (row != -1)
-        NotesArea.setText(RowTask(Listbox1, row).Notes);
+    // Without a selected task there is nowhere to keep notes, so the area takes none.
+    NotesArea.setEnabled(row != -1);
+    NotesArea.setText(row != -1 ? RowTask(Listbox1, row).Notes : std::string());
 }
 
 void MainWindow::Listbox1_CellAction(int row, int column)

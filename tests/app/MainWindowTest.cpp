@@ -132,7 +132,9 @@ TEST_F(NotesArea, StoresNothingWithoutASelectedRow)
     notes()->setFocus();
     QTest::keyClicks(notes(), "loose");
     EXPECT_EQ(task->Notes, "");
-    EXPECT_EQ(window().NotesArea.text(), "loose");
+    // The area is empty and takes no typing while there is no task to keep it.
+    EXPECT_EQ(window().NotesArea.text(), "");
+    EXPECT_FALSE(window().NotesArea.enabled());
 }
 
 TEST_F(NotesArea, RefusesEnterAndTheFieldSeparator)

@@ -164,6 +164,10 @@ TEST_F(AppTest, ActivationPutsTheFocusIntoTheList)
 {
     ASSERT_NO_FATAL_FAILURE(StartActive());
     app().ViewShowNotes();
+    // The notes take the focus only while a task is selected.
+    window().Listbox1.addRow();
+    window().Listbox1.setRowTag(0, std::make_shared<Task>());
+    window().Listbox1.setListIndex(0);
     window().NotesArea.setFocus();
     ASSERT_FALSE(window().Listbox1.hasFocus());
     ASSERT_TRUE(app().onActivate);

@@ -149,9 +149,9 @@ TEST_P(ZoomTest, ScalesTheListAndTheNotes)
     }
     EXPECT_FLOAT_EQ(w.Listbox1.textSize(), c.size);
     EXPECT_EQ(w.Listbox1.defaultRowHeight(), c.rowHeight);
-    std::string expectedWidths = "*,50,50,50";
+    std::string expectedWidths = "*,69,69,69";
     if (c.size != 15.0f) {
-        std::string const number = fw::strDouble(static_cast<double>(c.size) * 3.3);
+        std::string const number = fw::strDouble(static_cast<double>(c.size) * 4.6);
         expectedWidths = "*," + number + "," + number + "," + number;
     }
     EXPECT_EQ(w.Listbox1.columnWidths(), expectedWidths);
@@ -171,3 +171,73 @@ INSTANTIATE_TEST_SUITE_P(
                       ZoomCase{"ActualAfterZooming", 15, {Zoom::In, Zoom::In, Zoom::In, Zoom::Actual}, 15, 22},
                       ZoomCase{"ActualAtActual", 15, {Zoom::Actual}, 15, 22}),
     [](auto const& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The list, the bar and the notes side by side from the window's left edge to its right
+// edge, the bar within its limits; the hour columns end with the list.
+void ExpectPanesFitTheWindow(MainWindow& w)
+{
+    int const right = w.width();
+    EXPECT_EQ(w.Listbox1.left(), 0);
+    if (!w.NotesArea.visible()) {
+        EXPECT_EQ(w.Listbox1.width(), right);
+        return;
+    }
+    EXPECT_EQ(w.Splitter1.left(), w.Listbox1.left() + w.Listbox1.width());
+    EXPECT_EQ(w.NotesArea.left(), w.Splitter1.left() + w.Splitter1.width());
+    EXPECT_EQ(w.NotesArea.left() + w.NotesArea.width(), right);
+    EXPECT_GE(w.Splitter1.left(), w.Splitter1.MinBeforeArea);
+    EXPECT_LE(w.Splitter1.left(), right - w.Splitter1.MinAfterArea);
+    EXPECT_GT(w.NotesArea.width(), 0);
+}
+
+} // namespace
+
+TEST_F(ViewTest, NarrowingTheWindowKeepsTheListBarAndNotesInside)
+{
+    MainWindow& w = window();
+    app().ViewShowNotes();
+    QWidget* top = Widget();
+    int const frame = top->width() - w.width();
+    w.setWidth(1000);
+    w.Splitter1.MoveSplitter(790 - w.Splitter1.left(), 0);
+    ASSERT_EQ(w.Splitter1.left(), 790);
+    ExpectPanesFitTheWindow(w);
+
+    // The person makes the window narrower.
+    top->resize(600 + frame, top->height());
+    QApplication::processEvents();
+    ASSERT_EQ(w.width(), 600);
+    {
+        SCOPED_TRACE("after narrowing");
+        ExpectPanesFitTheWindow(w);
+    }
+
+    app().ViewShowNotes();
+    app().ViewShowNotes();
+    {
+        SCOPED_TRACE("after hiding and showing the notes");
+        ExpectPanesFitTheWindow(w);
+    }
+
+    // Narrowed while the notes are hidden, then shown again.
+    w.setWidth(1000);
+    w.Splitter1.MoveSplitter(790 - w.Splitter1.left(), 0);
+    app().ViewShowNotes();
+    top->resize(600 + frame, top->height());
+    QApplication::processEvents();
+    app().ViewShowNotes();
+    {
+        SCOPED_TRACE("after narrowing with the notes hidden");
+        ExpectPanesFitTheWindow(w);
+    }
+
+    for (int i = 0; i < 3; ++i)
+        app().ZoomIn();
+    app().ZoomActual();
+    {
+        SCOPED_TRACE("after zooming");
+        ExpectPanesFitTheWindow(w);
+    }
+}

@@ -196,7 +196,7 @@ TEST_F(RowDisplay, NotesFollowTheSelection)
     EXPECT_EQ(list.listIndex(), 1);
     EXPECT_EQ(window.NotesArea.text(), "second\nnotes");
     list.setListIndex(-1);
-    EXPECT_EQ(window.NotesArea.text(), "second\nnotes");
+    EXPECT_EQ(window.NotesArea.text(), "");
 
     // Opening the editor shows the notes of the selected row.
     list.setListIndex(0);

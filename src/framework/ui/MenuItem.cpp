@@ -152,10 +152,27 @@ void MenuItem::setEnabled(bool enabled)
 void MenuItem::setKeyboardShortcut(std::string const& shortcut)
 {
     m_shortcut = shortcut;
-    QKeySequence const keys = toKeySequence(shortcut);
-    d->action->setShortcut(keys);
-    if (!keys.isEmpty() && !(keys[0].keyboardModifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        PlainKeyShortcutGuard::install();
+    applyShortcuts();
+}
+
+void MenuItem::setAlternateShortcut(std::string const& shortcut)
+{
+    m_alternateShortcut = shortcut;
+    applyShortcuts();
+}
+
+void MenuItem::applyShortcuts()
+{
+    QList<QKeySequence> keys;
+    for (std::string const* text : {&m_shortcut, &m_alternateShortcut}) {
+        QKeySequence const key = toKeySequence(*text);
+        if (key.isEmpty())
+            continue;
+        keys.append(key);
+        if (!(key[0].keyboardModifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            PlainKeyShortcutGuard::install();
+    }
+    d->action->setShortcuts(keys);
 }
 
 QAction* MenuItem::action() const

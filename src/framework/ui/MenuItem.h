@@ -35,6 +35,9 @@ public:
     void setEnabled(bool);
     std::string const& keyboardShortcut() const { return m_shortcut; }
     void setKeyboardShortcut(std::string const&);
+    // A second key for the same item, in the same notation; the caption shows only the first.
+    std::string const& alternateShortcut() const { return m_alternateShortcut; }
+    void setAlternateShortcut(std::string const&);
     // An item made with a tag (recent documents keep their path here).
     std::string const& tag() const { return m_tag; }
     void setTag(std::string const& tag) { m_tag = tag; }
@@ -64,10 +67,11 @@ public:
 
 private:
     void ensureMenu();
+    void applyShortcuts();
     struct Impl;
     std::unique_ptr<Impl> d;
     Kind m_kind;
-    std::string m_name, m_text, m_shortcut, m_tag;
+    std::string m_name, m_text, m_shortcut, m_alternateShortcut, m_tag;
     bool m_visible = true, m_enabled = true;
     MenuItem* m_parent = nullptr;
     std::vector<std::shared_ptr<MenuItem>> m_children;

@@ -142,6 +142,16 @@ void TextArea::setSelection(int start, int length)
     e.setTextCursor(cursor);
 }
 
+void TextArea::cut()
+{
+    edit(widget()).cut();
+}
+
+void TextArea::paste()
+{
+    edit(widget()).paste();
+}
+
 double TextArea::textSize() const
 {
     return m_textSize > 0 ? m_textSize : designTextSize(edit(widget()).font());

@@ -15,6 +15,9 @@ public:
     int selStart() const;
     int selLength() const;
     void setSelection(int start, int length);
+    // As the person's Cut and Paste: through the system clipboard, raising onTextChange.
+    void cut();
+    void paste();
     double textSize() const;
     void setTextSize(double points);
     void setTextFont(std::string const& family);
