@@ -55,13 +55,18 @@ std::optional<TaskList> ReadRowTexts(std::string_view text, LineEnds lineEnds)
 std::string WriteRowTexts(TaskRefs const& tasks, LineEnds lineEnds)
 {
     std::string text;
+    std::size_t size = 0;
+    for (Task const* task : tasks)
+        if (task)
+            size += task->TaskName.size() + task->Notes.size() + 40;
+    text.reserve(size);
     Task const blank;
     bool first = true;
     for (Task const* task : tasks) {
         if (!first && lineEnds == LineEnds::LfBetween)
             text += '\n';
         first = false;
-        text += (task ? *task : blank).toCSVString();
+        (task ? *task : blank).appendCSVString(text);
         if (lineEnds == LineEnds::LfAfter)
             text += '\n';
     }

@@ -154,9 +154,15 @@ std::string Task::TaskNameAsString() const
 
 std::string Task::toCSVString() const
 {
-    bool const escaped = needsEscapes(TaskName, Notes);
     std::string row;
     row.reserve(TaskName.size() + Notes.size() + 80);
+    appendCSVString(row);
+    return row;
+}
+
+void Task::appendCSVString(std::string& row) const
+{
+    bool const escaped = needsEscapes(TaskName, Notes);
     row += fw::strInt32(Depth);
     if (escaped)
         row += EscapedRowMarker;
@@ -176,7 +182,6 @@ std::string Task::toCSVString() const
         appendEscaped(row, Notes);
     else
         appendPlainNotes(row, Notes);
-    return row;
 }
 
 double Task::StringToHours(std::string_view s)

@@ -25,6 +25,8 @@ public:
     static std::string HoursAsString(double hours);
     std::string TaskNameAsString() const;
     std::string toCSVString() const;
+    // The row text appended to a text that collects many rows.
+    void appendCSVString(std::string& row) const;
     static double StringToHours(std::string_view s);
     // Fields the row does not hold keep their values, so callers read into a new task.
     void fromCSVString(std::string_view s);
