@@ -274,6 +274,7 @@ void Listbox::addRow()
     d->texts.resize(d->texts.size() + static_cast<std::size_t>(d->columns));
     d->flags.resize(d->flags.size() + static_cast<std::size_t>(d->columns), 0);
     d->tags.emplace_back();
+    ++d->rowsVersion;
     d->lastIndex = d->rowCount() - 1;
     // The view learns about appended rows in one step, later (a reader appends every row).
     d->scheduleUpdate();
@@ -328,6 +329,7 @@ void Listbox::deleteAllRows()
         d->texts.clear();
         d->flags.clear();
         d->tags.clear();
+        ++d->rowsVersion;
     };
     d->beginStructuralChange();
     if (d->view)
@@ -349,8 +351,15 @@ void Listbox::setRowTag(int row, Tag tag)
 {
     d->commitBeforeChange(-1);
     Q_ASSERT(d->validRow(row));
-    if (d->validRow(row))
+    if (d->validRow(row)) {
         d->tags[row] = std::move(tag);
+        ++d->rowsVersion;
+    }
+}
+
+unsigned long long Listbox::rowsVersion() const
+{
+    return d->rowsVersion;
 }
 
 std::string Listbox::cell(int row, int column) const

@@ -61,6 +61,7 @@ Qt::Alignment toQtAlignment(Align align)
 
 void ListCore::insertStorage(int row)
 {
+    ++rowsVersion;
     texts.insert(texts.begin() + static_cast<std::ptrdiff_t>(at(row, 0)), static_cast<std::size_t>(columns), std::string());
     flags.insert(flags.begin() + static_cast<std::ptrdiff_t>(at(row, 0)), static_cast<std::size_t>(columns), std::uint8_t(0));
     tags.insert(tags.begin() + row, Listbox::Tag());
@@ -68,6 +69,7 @@ void ListCore::insertStorage(int row)
 
 void ListCore::eraseStorage(int row)
 {
+    ++rowsVersion;
     auto const first = static_cast<std::ptrdiff_t>(at(row, 0));
     texts.erase(texts.begin() + first, texts.begin() + first + columns);
     flags.erase(flags.begin() + first, flags.begin() + first + columns);
@@ -79,6 +81,7 @@ void ListCore::moveStorage(int from, int to)
 {
     if (from == to)
         return;
+    ++rowsVersion;
     auto rotate = [&](auto& vector, std::size_t width) {
         auto const begin = vector.begin();
         auto const f = static_cast<std::ptrdiff_t>(static_cast<std::size_t>(from) * width);

@@ -57,6 +57,7 @@ struct ListCore {
     std::vector<Listbox::Tag> tags;    // one per row; its size is the row count
     int shownRows = 0;                 // Rows the view has been told about.
     int lastIndex = -1;
+    unsigned long long rowsVersion = 0;
 
     std::vector<std::string> headings;
     std::vector<Align> alignments{Align::Left};
