@@ -168,8 +168,9 @@ protected:
         }
         ASSERT_EQ(shown.status, expected.status);
         int const selected = list.listIndex();
-        if (selected != -1)
+        if (selected != -1) {
             ASSERT_EQ(window.NotesArea.text(), RowTask(list, selected).Notes);
+        }
     }
 
     void Run(int steps, int rows)
