@@ -285,10 +285,14 @@ std::vector<int> OutlineRollUp::rollUp(OutlineRows const& rows)
 
 HourTotals OutlineRollUp::totals()
 {
-    for (long long index = m_staleTop; index >= 0; --index) {
-        auto const i = static_cast<std::size_t>(index);
-        HourSums const below = i + 1 < m_depthOne.size() ? m_depthOne[i + 1].fromBottom : HourSums {};
-        m_depthOne[i].fromBottom = Plus(below, m_depthOne[i].amounts);
+    if (m_staleTop >= 0) {
+        auto const top = static_cast<std::size_t>(m_staleTop);
+        // Carried in registers: an edit low in a long outline refolds every row above it.
+        HourSums running = top + 1 < m_depthOne.size() ? m_depthOne[top + 1].fromBottom : HourSums {};
+        for (std::size_t i = top + 1; i-- > 0;) {
+            running = Plus(running, m_depthOne[i].amounts);
+            m_depthOne[i].fromBottom = running;
+        }
     }
     m_staleTop = -1;
     HourTotals totals;
