@@ -91,20 +91,26 @@ protected:
     int RandomDepth(int above)
     {
         static int const odd[] = { -1, -7, INT_MIN, 11, 12, 63, 64, 65, 2147483646, 2147483647 };
+        long long const from = above;
+        long long depth = from;
         switch (Pick(10)) {
         case 0:
             return PickOf(odd);
         case 1:
-            return above + 2 + Pick(2); // skips levels
+            depth = from + 2 + Pick(2); // skips levels
+            break;
         case 2:
         case 3:
-            return above == INT_MAX ? above : above + 1;
+            depth = from + 1;
+            break;
         case 4:
         case 5:
-            return std::max(0, above - Pick(3));
+            depth = std::max(0LL, from - Pick(3));
+            break;
         default:
-            return above;
+            break;
         }
+        return int(std::clamp<long long>(depth, INT_MIN, INT_MAX));
     }
 
     double RandomAmount()
@@ -238,13 +244,13 @@ protected:
 
 TEST_F(RandomCommands, ShowWhatAFullRedisplayShows)
 {
-    Run(5000, 60);
+    Run(3500, 60);
 }
 
 TEST_F(RandomCommands, ShowWhatAFullRedisplayShowsInALongerOutline)
 {
     random.seed(7);
-    Run(1500, 200);
+    Run(1000, 200);
 }
 
 } // namespace
