@@ -67,6 +67,10 @@ public:
     // Roll-up and totals (src/app/AppRollUp.cpp).
     void SumTheHours();
     void RefreshSummary();
+    // The roll-up after outline commands: what a full pass would show, reached by
+    // recomputing only what the reported changes (app/OutlineChanges.h) can reach.
+    void SumTheHoursOfChanges();
+    void SumTheHoursAfterEdit(int row); // After a committed edit of one of the row's cells.
     std::string FormatHoursAsTimeString(double hours);
 
     // Task clipboard (src/app/AppClipboard.cpp).

@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "document/Task.h"
+#include "app/OutlineChanges.h"
 #include "app/TaskRows.h"
 #include "framework/text/Convert.h"
 #include "framework/ui/Services.h"
@@ -78,6 +79,7 @@ void App::PasteItem()
         return;
     fw::Listbox& list = MainWindowInstance().Listbox1;
     int i = list.listIndex();
+    auto const versionBefore = list.rowsVersion();
     auto task = std::make_shared<Task>();
     task->fromCSVString(ClipboardTask->toCSVString());
     task->Depth = 0;
@@ -87,9 +89,10 @@ void App::PasteItem()
         i = 0;
     list.insertRow(i);
     list.setRowTag(i, task);
+    NoteRowInserted(list, versionBefore, i);
     RefreshRowDisplay(i);
     list.setListIndex(i);
     list.setFocus();
     FileModified = true;
-    SumTheHours();
+    SumTheHoursOfChanges();
 }

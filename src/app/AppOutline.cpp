@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "document/RollUp.h"
 #include "document/Task.h"
+#include "app/OutlineChanges.h"
 #include "app/TaskRows.h"
 #include "ui/MainWindow.h"
 #include <climits>
@@ -19,11 +20,13 @@ void App::AddItem()
 {
     fw::Listbox& list = OutlineList();
     int const i = list.listIndex();
+    auto const versionBefore = list.rowsVersion();
     auto task = std::make_shared<Task>();
     if (i > 0)
         task->Depth = RowTask(list, i).Depth;
     list.insertRow(i + 1);
     list.setRowTag(i + 1, task);
+    NoteRowInserted(list, versionBefore, i + 1);
     RefreshRowDisplay(i + 1);
     list.setListIndex(i + 1);
     list.setFocus();
@@ -35,11 +38,14 @@ void App::DeleteItem()
     fw::Listbox& list = OutlineList();
     int const i = list.listIndex();
     if (i != -1) {
+        auto const versionBefore = list.rowsVersion();
+        int const depth = RowTask(list, i).Depth;
         list.removeRow(i);
+        NoteRowRemoved(list, versionBefore, i, depth);
         if (i > 0)
             list.setListIndex(i - 1);
     }
-    SumTheHours();
+    SumTheHoursOfChanges();
     list.setFocus();
     FileModified = true;
 }
@@ -54,12 +60,14 @@ void App::TaskIndent()
         // A negative depth above shows and sums as depth 0; limiting by its stored value
         // would make the indented task shallower and keep it from ever going deeper.
         int const limit = OneLevelDeeper(RollUp::effectiveDepth(above.Depth));
+        int const oldDepth = task.Depth;
         task.Depth = OneLevelDeeper(task.Depth);
         if (task.Depth > limit)
             task.Depth = limit;
+        NoteDepthChanged(list, list.rowsVersion(), i, oldDepth);
     }
     RefreshRowDisplay(i);
-    SumTheHours();
+    SumTheHoursOfChanges();
     list.setFocus();
 }
 
@@ -69,11 +77,13 @@ void App::TaskOutdent()
     int const i = list.listIndex();
     if (i > 0) {
         Task& task = RowTask(list, i);
-        if (task.Depth > 0)
+        if (task.Depth > 0) {
             task.Depth -= 1;
+            NoteDepthChanged(list, list.rowsVersion(), i, task.Depth + 1);
+        }
     }
     RefreshRowDisplay(i);
-    SumTheHours();
+    SumTheHoursOfChanges();
     list.setFocus();
 }
 
@@ -84,6 +94,7 @@ void App::ItemUp()
     int const i = list.listIndex();
     if (i <= 0)
         return;
+    auto const versionBefore = list.rowsVersion();
     fw::Listbox::Tag const above = list.rowTag(i - 1);
     fw::Listbox::Tag const selected = list.rowTag(i);
     int const depth = static_cast<Task*>(selected.get())->Depth;
@@ -93,6 +104,7 @@ void App::ItemUp()
         return;
     list.setRowTag(i - 1, selected);
     list.setRowTag(i, above);
+    NoteRowsSwapped(list, versionBefore, i - 1);
     RefreshRowDisplay(i - 1);
     RefreshRowDisplay(i);
     list.setListIndex(i - 1);
@@ -106,6 +118,7 @@ void App::ItemDown()
     int const i = list.listIndex();
     if (i < 0 || i >= list.listCount() - 1)
         return;
+    auto const versionBefore = list.rowsVersion();
     fw::Listbox::Tag const selected = list.rowTag(i);
     fw::Listbox::Tag const below = list.rowTag(i + 1);
     int const depth = static_cast<Task*>(below.get())->Depth;
@@ -115,6 +128,7 @@ void App::ItemDown()
         return;
     list.setRowTag(i, below);
     list.setRowTag(i + 1, selected);
+    NoteRowsSwapped(list, versionBefore, i);
     RefreshRowDisplay(i);
     RefreshRowDisplay(i + 1);
     list.setListIndex(i + 1);

@@ -1,55 +1,150 @@
 #include "app/App.h"
+#include "app/OutlineChanges.h"
+#include "app/TaskRows.h"
 #include "document/RollUp.h"
 #include "document/Task.h"
-#include "app/TaskRows.h"
 #include "document/TimeText.h"
 #include "ui/MainWindow.h"
 
 namespace {
 
-void ShowSummary(fw::Label& statusBar, fw::Listbox const& list, HourTotals const& totals)
+// What the roll-up knows of the open document's rows, and the list version it was last
+// brought up to date with.
+struct ListRollUp {
+    OutlineRollUp rollUp;
+    unsigned long long version = 0;
+};
+
+ListRollUp& TheRollUp()
 {
-    statusBar.setText(list.listCount() == 0 ? std::string("Ready.") : totals.summaryText());
+    static ListRollUp state;
+    return state;
+}
+
+class ListRows final : public OutlineRows {
+public:
+    explicit ListRows(fw::Listbox const& list) : m_list(list) {}
+    int count() const override { return m_list.listCount(); }
+    Task& task(int row) const override { return RowTask(m_list, row); }
+
+private:
+    fw::Listbox const& m_list;
+};
+
+// Runs one report of a change: only when nothing else changed the rows since the roll-up
+// last saw them can it build on what it knows.
+template <class Report>
+void Note(fw::Listbox const& list, unsigned long long versionBefore, Report report)
+{
+    ListRollUp& state = TheRollUp();
+    if (versionBefore != state.version)
+        state.rollUp.invalidate();
+    report(state.rollUp);
+    state.version = list.rowsVersion();
+}
+
+bool RollUpIsCurrent(fw::Listbox const& list)
+{
+    ListRollUp const& state = TheRollUp();
+    return state.rollUp.valid() && state.version == list.rowsVersion();
 }
 
 } // namespace
+
+void NoteRowInserted(fw::Listbox const& list, unsigned long long versionBefore, int row)
+{
+    Note(list, versionBefore, [&](OutlineRollUp& rollUp) { rollUp.rowInserted(row, RowTask(list, row)); });
+}
+
+void NoteRowRemoved(fw::Listbox const& list, unsigned long long versionBefore, int row, int depth)
+{
+    Note(list, versionBefore, [&](OutlineRollUp& rollUp) { rollUp.rowRemoved(row, depth); });
+}
+
+void NoteDepthChanged(fw::Listbox const& list, unsigned long long versionBefore, int row, int oldDepth)
+{
+    Note(list, versionBefore, [&](OutlineRollUp& rollUp) { rollUp.depthChanged(row, RowTask(list, row), oldDepth); });
+}
+
+void NoteRowsSwapped(fw::Listbox const& list, unsigned long long versionBefore, int upperRow)
+{
+    Note(list, versionBefore, [&](OutlineRollUp& rollUp) {
+        rollUp.rowsSwapped(upperRow, RowTask(list, upperRow), RowTask(list, upperRow + 1));
+    });
+}
 
 void App::SumTheHours()
 {
     MainWindow& window = MainWindowInstance();
     fw::Listbox& list = window.Listbox1;
     int const selectedRow = list.listIndex();
+    OutlineRollUp& index = TheRollUp().rollUp;
+    index.startFullPass();
     RollUp rollUp;
-    // The totals visit the rows in the same order as RefreshSummary does, so they come out
-    // the same without a second pass over the list.
-    HourTotals totals;
     // Going upwards, the row below has already been summed and displayed, so its task is
     // at hand for the parent test without another look-up.
     Task const* below = nullptr;
     for (int row = list.listCount() - 1; row >= 0; --row) {
         Task& task = RowTask(list, row);
         rollUp.visit(task);
-        if (task.Depth == 1)
-            totals.add(task.HoursEstimated, task.HoursCompleted, task.HoursRemaining);
+        index.fullPassVisited(row, task);
         ShowTaskRow(list, row, task, below);
         if (row == selectedRow)
             window.NotesArea.setText(task.Notes);
         below = &task; // The row's tag keeps it alive.
     }
-    ShowSummary(window.StatusBar, list, totals);
+    index.finishFullPass();
+    TheRollUp().version = list.rowsVersion();
+    RefreshSummary();
 }
 
+void App::SumTheHoursOfChanges()
+{
+    MainWindow& window = MainWindowInstance();
+    fw::Listbox& list = window.Listbox1;
+    if (!RollUpIsCurrent(list)) {
+        SumTheHours();
+        return;
+    }
+    for (int row : TheRollUp().rollUp.rollUp(ListRows(list))) {
+        Task const* next = row < list.listCount() - 1 ? &RowTask(list, row + 1) : nullptr;
+        ShowTaskRow(list, row, RowTask(list, row), next);
+    }
+    int const selectedRow = list.listIndex();
+    if (selectedRow != -1)
+        window.NotesArea.setText(RowTask(list, selectedRow).Notes);
+    RefreshSummary();
+}
+
+void App::SumTheHoursAfterEdit(int row)
+{
+    fw::Listbox const& list = MainWindowInstance().Listbox1;
+    if (RollUpIsCurrent(list))
+        TheRollUp().rollUp.amountsChanged(row);
+    SumTheHoursOfChanges();
+}
+
+// The totals are folded over the depth-1 tasks from the last row to the first; the roll-up
+// keeps that fold, so only a list it has not seen is read here.
 void App::RefreshSummary()
 {
     MainWindow& window = MainWindowInstance();
     fw::Listbox const& list = window.Listbox1;
-    HourTotals totals;
-    for (int row = list.listCount() - 1; row >= 0; --row) {
-        Task const& task = RowTask(list, row);
-        if (task.Depth == 1)
-            totals.add(task.HoursEstimated, task.HoursCompleted, task.HoursRemaining);
+    if (list.listCount() == 0) {
+        window.StatusBar.setText("Ready.");
+        return;
     }
-    ShowSummary(window.StatusBar, list, totals);
+    if (RollUpIsCurrent(list)) {
+        window.StatusBar.setText(TheRollUp().rollUp.totals().summaryText());
+        return;
+    }
+    // Not made the roll-up's own: its parents' sums are only known good after a roll-up.
+    OutlineRollUp fold;
+    fold.startFullPass();
+    for (int row = list.listCount() - 1; row >= 0; --row)
+        fold.fullPassVisited(row, RowTask(list, row));
+    fold.finishFullPass();
+    window.StatusBar.setText(fold.totals().summaryText());
 }
 
 std::string App::FormatHoursAsTimeString(double hours) { return HoursAsTimeText(hours); }

@@ -1,5 +1,9 @@
 #include "document/RollUp.h"
 #include "document/Task.h"
+#include "document/TimeText.h"
+#include <algorithm>
+#include <cstring>
+#include <set>
 
 void RollUp::visit(Task& task)
 {
@@ -38,4 +42,263 @@ HourSums RollUp::takeSumsAt(int depth)
     HourSums taken = found->second;
     m_far.erase(found);
     return taken;
+}
+
+namespace {
+
+HourSums AmountsOf(Task const& task) { return { task.HoursEstimated, task.HoursCompleted, task.HoursRemaining }; }
+
+bool SameBits(HourSums const& a, HourSums const& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The running totals after one more task, added as the full pass adds it.
+HourSums Plus(HourSums sums, HourSums const& amounts)
+{
+    sums.estimated = SumOfHours(sums.estimated, amounts.estimated);
+    sums.completed = SumOfHours(sums.completed, amounts.completed);
+    sums.remaining = SumOfHours(sums.remaining, amounts.remaining);
+    return sums;
+}
+
+} // namespace
+
+void OutlineRollUp::startFullPass()
+{
+    m_changes.clear();
+    m_depthOne.clear();
+    m_staleTop = -1;
+    m_building = {};
+    m_valid = false;
+}
+
+void OutlineRollUp::fullPassVisited(int row, Task const& task)
+{
+    if (task.Depth != 1)
+        return;
+    m_building = Plus(m_building, AmountsOf(task));
+    m_depthOne.push_back({ row, AmountsOf(task), m_building });
+}
+
+void OutlineRollUp::finishFullPass()
+{
+    std::reverse(m_depthOne.begin(), m_depthOne.end());
+    m_valid = true;
+}
+
+void OutlineRollUp::invalidate()
+{
+    m_valid = false;
+    m_changes.clear();
+}
+
+void OutlineRollUp::shiftRows(int from, int by)
+{
+    for (auto entry = m_depthOne.begin() + static_cast<std::ptrdiff_t>(entryAt(from)); entry != m_depthOne.end(); ++entry)
+        entry->row += by;
+    for (Change& change : m_changes)
+        if (change.row >= from)
+            change.row += by;
+}
+
+std::size_t OutlineRollUp::entryAt(int row) const
+{
+    auto const found = std::lower_bound(m_depthOne.begin(), m_depthOne.end(), row,
+        [](DepthOneRow const& entry, int value) { return entry.row < value; });
+    return static_cast<std::size_t>(found - m_depthOne.begin());
+}
+
+void OutlineRollUp::markStale(long long index)
+{
+    m_staleTop = std::max(m_staleTop, std::min(index, static_cast<long long>(m_depthOne.size()) - 1));
+}
+
+void OutlineRollUp::insertEntry(int row, Task const& task)
+{
+    std::size_t const index = entryAt(row);
+    if (m_staleTop >= static_cast<long long>(index))
+        ++m_staleTop;
+    m_depthOne.insert(m_depthOne.begin() + static_cast<std::ptrdiff_t>(index), { row, AmountsOf(task), {} });
+    markStale(static_cast<long long>(index));
+}
+
+void OutlineRollUp::eraseEntry(int row)
+{
+    std::size_t const index = entryAt(row);
+    if (index == m_depthOne.size() || m_depthOne[index].row != row)
+        return;
+    m_depthOne.erase(m_depthOne.begin() + static_cast<std::ptrdiff_t>(index));
+    if (m_staleTop > static_cast<long long>(index))
+        --m_staleTop;
+    m_staleTop = std::min(m_staleTop, static_cast<long long>(m_depthOne.size()) - 1);
+    markStale(static_cast<long long>(index) - 1);
+}
+
+void OutlineRollUp::rowInserted(int row, Task const& task)
+{
+    if (!m_valid)
+        return;
+    shiftRows(row, 1);
+    if (task.Depth == 1)
+        insertEntry(row, task);
+    m_changes.push_back({ row, -1 });
+}
+
+void OutlineRollUp::rowRemoved(int row, int depth)
+{
+    if (!m_valid)
+        return;
+    if (depth == 1)
+        eraseEntry(row);
+    shiftRows(row + 1, -1);
+    m_changes.push_back({ row, RollUp::effectiveDepth(depth) });
+}
+
+void OutlineRollUp::depthChanged(int row, Task const& task, int oldDepth)
+{
+    if (!m_valid)
+        return;
+    if (oldDepth == 1 && task.Depth != 1)
+        eraseEntry(row);
+    else if (oldDepth != 1 && task.Depth == 1)
+        insertEntry(row, task);
+    m_changes.push_back({ row, RollUp::effectiveDepth(oldDepth) });
+}
+
+void OutlineRollUp::amountsChanged(int row)
+{
+    if (m_valid)
+        m_changes.push_back({ row, -1 });
+}
+
+void OutlineRollUp::rowsSwapped(int upperRow, Task const& upper, Task const& lower)
+{
+    if (!m_valid)
+        return;
+    if (upper.Depth == 1 && lower.Depth == 1) {
+        std::size_t const index = entryAt(upperRow);
+        if (index + 1 >= m_depthOne.size() || m_depthOne[index + 1].row != upperRow + 1) {
+            invalidate();
+            return;
+        }
+        m_depthOne[index].amounts = AmountsOf(upper);
+        m_depthOne[index + 1].amounts = AmountsOf(lower);
+        markStale(static_cast<long long>(index) + 1);
+    }
+    m_changes.push_back({ upperRow + 1, -1 });
+}
+
+// A parent at depth p collects the rows at depth p + 1 below it, up to the next parent at
+// depth p: rows deeper than the level just below wait there for that parent, also across
+// shallower rows. A change can therefore only alter the sums of the parents that collect
+// the rows around it, at the depths those rows had or have, and the ancestors of those.
+std::vector<int> OutlineRollUp::rollUp(OutlineRows const& rows)
+{
+    int const count = rows.count();
+    auto depthOf = [&](int row) -> long long { return RollUp::effectiveDepth(rows.task(row).Depth); };
+    auto isParent = [&](int row) { return row + 1 < count && depthOf(row + 1) > depthOf(row); };
+    // The parent that collects the amounts of a row at depth `level` standing below `from`.
+    auto collectorAbove = [&](int from, long long level) {
+        for (int row = std::min(from, count - 1); row >= 0; --row)
+            if (depthOf(row) == level - 1 && isParent(row))
+                return row;
+        return -1;
+    };
+
+    std::set<int, std::greater<>> parents; // Bottom-up, so a parent's rows are final first.
+    std::vector<int> shown;
+    for (Change const& change : m_changes) {
+        long long depths[4];
+        int known = 0;
+        for (int row = change.row - 1; row <= change.row + 1; ++row)
+            if (row >= 0 && row < count)
+                depths[known++] = depthOf(row);
+        if (change.formerDepth >= 0)
+            depths[known++] = change.formerDepth;
+        for (int row = change.row - 1; row <= change.row; ++row) {
+            if (row < 0 || row >= count)
+                continue;
+            shown.push_back(row);
+            if (isParent(row))
+                parents.insert(row);
+        }
+        // Each depth near the change: the rows at it go to a collector above, and a row at it
+        // that is or was a parent takes or gave back the rows one level deeper.
+        for (int i = 0; i < known; ++i) {
+            bool deeperNear = false;
+            for (int j = 0; j < known; ++j)
+                deeperNear = deeperNear || depths[j] > depths[i];
+            for (long long level = depths[i]; level <= depths[i] + (deeperNear ? 1 : 0); ++level) {
+                if (level < 1)
+                    continue;
+                int const collector = collectorAbove(change.row - 2, level);
+                if (collector >= 0)
+                    parents.insert(collector);
+            }
+        }
+    }
+    m_changes.clear();
+
+    std::vector<int> children;
+    while (!parents.empty()) {
+        int const parent = *parents.begin();
+        parents.erase(parents.begin());
+        if (!isParent(parent))
+            continue;
+        long long const depth = depthOf(parent);
+        children.clear();
+        for (int row = parent + 1; row < count; ++row) {
+            long long const d = depthOf(row);
+            if (d == depth && isParent(row))
+                break;
+            if (d == depth + 1)
+                children.push_back(row);
+        }
+        HourSums sums {};
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            sums = Plus(sums, AmountsOf(rows.task(*child)));
+        Task& task = rows.task(parent);
+        shown.push_back(parent);
+        if (SameBits(sums, AmountsOf(task)))
+            continue;
+        task.HoursEstimated = sums.estimated;
+        task.HoursCompleted = sums.completed;
+        task.HoursRemaining = sums.remaining;
+        if (depth >= 1) {
+            int const collector = collectorAbove(parent - 1, depth);
+            if (collector >= 0)
+                parents.insert(collector);
+        }
+    }
+
+    // The depth-1 rows among them carry the status line's totals.
+    for (int row : shown) {
+        Task const& task = rows.task(row);
+        if (task.Depth != 1)
+            continue;
+        std::size_t const index = entryAt(row);
+        if (index < m_depthOne.size() && m_depthOne[index].row == row && !SameBits(m_depthOne[index].amounts, AmountsOf(task))) {
+            m_depthOne[index].amounts = AmountsOf(task);
+            markStale(static_cast<long long>(index));
+        }
+    }
+    return shown;
+}
+
+HourTotals OutlineRollUp::totals()
+{
+    if (m_staleTop >= 0) {
+        auto const top = static_cast<std::size_t>(m_staleTop);
+        // Carried in registers: an edit low in a long outline refolds every row above it.
+        HourSums running = top + 1 < m_depthOne.size() ? m_depthOne[top + 1].fromBottom : HourSums {};
+        for (std::size_t i = top + 1; i-- > 0;) {
+            running = Plus(running, m_depthOne[i].amounts);
+            m_depthOne[i].fromBottom = running;
+        }
+    }
+    m_staleTop = -1;
+    HourTotals totals;
+    if (!m_depthOne.empty()) {
+        HourSums const& all = m_depthOne.front().fromBottom;
+        totals.add(all.estimated, all.completed, all.remaining);
+    }
+    return totals;
 }

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <map>
+#include <vector>
 
 class Task;
 
@@ -43,4 +44,70 @@ private:
     std::array<HourSums, NearLevels> m_near {};
     std::map<int, HourSums> m_far;
     int m_previousDepth = 0;
+};
+
+class HourTotals;
+
+// The rows of an outline, top to bottom, as the incremental roll-up reads them.
+class OutlineRows {
+public:
+    virtual int count() const = 0;
+    virtual Task& task(int row) const = 0;
+
+protected:
+    ~OutlineRows() = default;
+};
+
+// Keeps an outline's parents' sums and its depth-1 totals current between full passes, so
+// that a command costs what it changes. Commands report what they did to the rows; rollUp
+// then recomputes exactly the parents those changes can reach. Every sum is folded in the
+// order of the full pass (from the last row up), so the results are bit for bit the ones a
+// full pass gives: floating-point addition is not associative, and no sum is ever patched by
+// subtracting an old amount.
+class OutlineRollUp {
+public:
+    // A full pass rebuilds everything: start it, report each task from the last row to the
+    // first once its amounts are final, and finish it.
+    void startFullPass();
+    void fullPassVisited(int row, Task const& task);
+    void finishFullPass();
+    bool valid() const { return m_valid; }
+    void invalidate();
+
+    // Changes to the rows, reported right after each one happens.
+    void rowInserted(int row, Task const& task);
+    void rowRemoved(int row, int depth);
+    void depthChanged(int row, Task const& task, int oldDepth);
+    void amountsChanged(int row);
+    void rowsSwapped(int upperRow, Task const& upper, Task const& lower);
+
+    // Recomputes the parents the changes since the last roll-up can affect and returns
+    // the rows whose display may differ from what they show, in no particular order.
+    std::vector<int> rollUp(OutlineRows const& rows);
+
+    // The status line's totals of the tasks at depth 1 as the rows now hold them.
+    HourTotals totals();
+
+private:
+    struct Change {
+        int row; // The change lies between this row and the one above it.
+        long long formerDepth; // -1 when no task left the row or changed its depth there.
+    };
+    struct DepthOneRow {
+        int row;
+        HourSums amounts;
+        HourSums fromBottom; // The totals of this and every later depth-1 row.
+    };
+
+    void shiftRows(int from, int by);
+    std::size_t entryAt(int row) const;
+    void insertEntry(int row, Task const& task);
+    void eraseEntry(int row);
+    void markStale(long long index);
+
+    std::vector<Change> m_changes;
+    std::vector<DepthOneRow> m_depthOne; // By row, top to bottom.
+    long long m_staleTop = -1; // Entries from here up have out-of-date totals.
+    HourSums m_building {};
+    bool m_valid = false;
 };

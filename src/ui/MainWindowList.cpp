@@ -71,7 +71,7 @@ void MainWindow::Listbox1_CellAction(int row, int column)
     default:
         break;
     }
-    AppInstance().SumTheHours();
+    AppInstance().SumTheHoursAfterEdit(row);
     // An edit also ends when the person clicks into another control, such as the notes area;
     // pulling the focus back then would send what they type next, Backspace included, to
     // the list.

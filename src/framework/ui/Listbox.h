@@ -53,6 +53,9 @@ public:
     void deleteAllRows();
 
     Tag const& rowTag(int row) const; // Valid until the list changes; copy it to keep it.
+    // Changes whenever rows come, go or move (also by the person's dragging) or a row gets
+    // another tag: what was worked out from the rows' tags still holds while it stays the same.
+    unsigned long long rowsVersion() const;
     void setRowTag(int row, Tag);
 
     std::string cell(int row, int column) const;
