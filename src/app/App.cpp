@@ -1,12 +1,19 @@
 #include "app/App.h"
 #include "document/Task.h"
 #include "preferences/PreferencesINI.h"
+#include "ui/MainWindow.h"
 
 App::App()
 {
     onOpen = [this] { Event_Open(); };
     onActivate = [this] { Event_Activate(); };
     onCancelClose = [this] { return Event_CancelClose(); };
+    // A document handed over while the program runs brings its window forward first.
+    onOpenDocument = [this](fw::FolderItem const& item) {
+        if (!isQuitting())
+            MainWindowInstance().show();
+        Event_OpenDocument(item);
+    };
 }
 
 App::~App() = default;
@@ -15,9 +22,3 @@ App& AppInstance()
 {
     return static_cast<App&>(*fw::Application::instance());
 }
-
-// Dropped files and the Open Recent submenu come with the document files; until then a
-// drop opens nothing and the submenu stays empty.
-void App::DroppedFile(fw::DragItem const&, int) {}
-
-void App::RefreshRecentFilesMenu() {}
