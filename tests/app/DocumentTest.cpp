@@ -6,7 +6,9 @@
 #include "framework/zip/Zip.h"
 #include "ui/SaveChangesDialog.h"
 #include <QApplication>
+#include <QMenu>
 #include <QMimeData>
+#include <QTest>
 #include <QPlainTextEdit>
 #include <QUrl>
 #include <QWidget>
@@ -521,6 +523,26 @@ TEST_F(DocumentTest, ARecentEntryOpensWithoutAskingEvenWhenModified)
     EXPECT_TRUE(driver.seen.empty());
     EXPECT_EQ(app().CurrentFilename, first);
     EXPECT_FALSE(app().FileModified);
+}
+
+// Choosing an entry rebuilds the submenu from inside the entry's own action, as a person's
+// click does; the entry must outlive that.
+TEST_F(DocumentTest, ARecentEntryChosenInTheMenuOpensItsDocument)
+{
+    std::string const first = WritePlan("first.csv");
+    std::string const second = WritePlan("second.csv");
+    OpenClean(first);
+    OpenClean(second);
+    QMenu* submenu = FileOpenRecentMenuItem().menu();
+    ASSERT_TRUE(submenu);
+    ASSERT_EQ(submenu->actions().size(), 2);
+    submenu->popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(submenu));
+    QTest::mouseClick(submenu, Qt::LeftButton, {}, submenu->actionGeometry(submenu->actions().at(1)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(app().CurrentFilename, first);
+    EXPECT_EQ(FileOpenRecentMenuItem().item(0)->tag(), first);
+    EXPECT_EQ(submenu->actions().size(), 2);
 }
 
 TEST_F(DocumentTest, ADropOpensWithoutAskingAndFocusesTheList)
