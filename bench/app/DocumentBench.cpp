@@ -1,0 +1,94 @@
+// Opening and saving a 100,000-task own-format document end to end, as the person waits for
+// it: through App::OpenFileWithFolderItem (reading, parsing, filling the list, the roll-up,
+// the status line and drawing the window) and App::SaveFile (gathering the rows, compressing,
+// the atomic write). Opening should cost at most 3 times reading the file, inflating the
+// member and splitting it at LF; saving at most 1.3 times compressing the member text with
+// zlib at level 9. The ratios are printed at the end of the run.
+#include "app/App.h"
+#include "app/StartUp.h"
+#include "support/DocumentFixture.h"
+#include "ui/MainWindow.h"
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+using namespace bench;
+
+void BM_OpenEndToEnd(benchmark::State& state)
+{
+    App& app = AppInstance();
+    fw::Listbox& list = MainWindowInstance().Listbox1;
+    for (auto _ : state) {
+        if (!app.OpenFileWithFolderItem(DocumentFile()) || list.listCount() != TaskCount)
+            state.SkipWithError("not opened");
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_OpenEndToEnd)->Unit(benchmark::kMillisecond)->MinTime(1);
+
+void BM_OpenFloor(benchmark::State& state)
+{
+    for (auto _ : state)
+        if (ReadInflateAndSplit(DocumentFile(), MemberText().size()) != TaskCount)
+            state.SkipWithError("not read");
+}
+BENCHMARK(BM_OpenFloor)->Unit(benchmark::kMillisecond)->MinTime(1);
+
+void BM_SaveEndToEnd(benchmark::State& state)
+{
+    App& app = AppInstance();
+    if (!app.OpenFileWithFolderItem(DocumentFile())) {
+        state.SkipWithError("not opened");
+        return;
+    }
+    for (auto _ : state) {
+        app.FileModified = true;
+        if (!app.SaveFile() || app.FileModified)
+            state.SkipWithError("not saved");
+    }
+}
+BENCHMARK(BM_SaveEndToEnd)->Unit(benchmark::kMillisecond)->MinTime(1);
+
+void BM_SaveFloor(benchmark::State& state)
+{
+    for (auto _ : state)
+        CompressAtLevel9(MemberText());
+}
+BENCHMARK(BM_SaveFloor)->Unit(benchmark::kMillisecond)->MinTime(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The application writes its data folder, preferences and recent documents; keep them
+    // out of the user's home.
+    char folder[] = "/tmp/larkspan-bench-XXXXXX";
+    if (!mkdtemp(folder))
+        return 1;
+    setenv("XDG_DATA_HOME", folder, 1);
+
+    benchmark::Initialize(&argc, argv);
+    MemberText();
+    DocumentFile();
+    {
+        InitApplication();
+        AppInstance().Event_Open();
+        OpenDefaultWindow();
+        RatioReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        reporter.PrintRatio("Opening a document end to end", "BM_OpenEndToEnd/min_time:1.000", "BM_OpenFloor/min_time:1.000", 3);
+        reporter.PrintRatio("Saving a document end to end", "BM_SaveEndToEnd/min_time:1.000", "BM_SaveFloor/min_time:1.000", 1.3);
+    }
+    ShutDown();
+    RemoveDocumentFile();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(folder);
+    return 0;
+}
