@@ -1,0 +1,113 @@
+#include "framework/files/AtomicWrite.h"
+#include "framework/files/FileFaults.h"
+#include "support/TempDir.h"
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <set>
+#include <sstream>
+
+namespace {
+
+using fw::faults::Call;
+
+std::string contentOf(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::set<std::string> namesIn(std::string const& folder)
+{
+    std::set<std::string> names;
+    for (auto const& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+constexpr Call allCalls[] = {Call::OpenTemporary, Call::Chmod, Call::Write, Call::Sync,
+                             Call::Close, Call::Rename, Call::OpenFolder, Call::SyncFolder};
+constexpr int allErrors[] = {ENOSPC, EIO, EACCES};
+
+// The rename has already put the new file in place when the folder is opened and synced,
+// so a failure there cannot bring the old file back; the save stands.
+bool afterTheRename(Call call)
+{
+    return call == Call::OpenFolder || call == Call::SyncFolder;
+}
+
+std::string largePayload()
+{
+    std::string bytes;
+    for (int i = 0; bytes.size() < 3 * 1024 * 1024; ++i)
+        bytes += "row " + std::to_string(i) + "\n";
+    return bytes;
+}
+
+TEST(AtomicWriteFaults, EveryCallFailingLeavesTheOldFile)
+{
+    std::string const large = largePayload();
+    struct Payload {
+        char const* what;
+        std::string_view bytes;
+    } const payloads[] = {{"empty", ""}, {"small", "new content\n"}, {"large", large}};
+
+    for (bool const existing : {true, false}) {
+        for (Call const call : allCalls) {
+            for (int const error : allErrors) {
+                for (Payload const& payload : payloads) {
+                    SCOPED_TRACE(std::string(fw::faults::nameOf(call)) + ", " + std::strerror(error) + ", "
+                                 + payload.what + (existing ? ", over a file" : ", a new file"));
+                    test::TempDir dir;
+                    std::string const path = dir.file("doc.larkspan");
+                    std::string const old = "the old content\n";
+                    if (existing)
+                        std::ofstream(path, std::ios::binary) << old;
+                    auto const before = namesIn(dir.path());
+
+                    bool written;
+                    int strikes;
+                    {
+                        fw::faults::ScopedFault fault(call, error);
+                        written = fw::writeFileAtomically(fw::FolderItem(path), payload.bytes);
+                        strikes = fw::faults::strikes();
+                    }
+                    bool const reached = !(call == Call::Chmod && !existing) && !(call == Call::Write && payload.bytes.empty());
+                    EXPECT_EQ(strikes > 0, reached) << "the fault was not reached";
+                    if (!reached || afterTheRename(call)) {
+                        EXPECT_TRUE(written);
+                        EXPECT_EQ(contentOf(path), payload.bytes);
+                        EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"doc.larkspan"});
+                        continue;
+                    }
+                    EXPECT_FALSE(written);
+                    EXPECT_EQ(namesIn(dir.path()), before) << "a temporary file was left";
+                    if (existing) {
+                        EXPECT_EQ(contentOf(path), old);
+                    }
+
+                    // The same write goes through once the fault is gone.
+                    EXPECT_TRUE(fw::writeFileAtomically(fw::FolderItem(path), payload.bytes));
+                    EXPECT_EQ(contentOf(path), payload.bytes);
+                    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"doc.larkspan"});
+                }
+            }
+        }
+    }
+}
+
+TEST(AtomicWriteFaults, AFaultForOneFileLeavesOthersAlone)
+{
+    test::TempDir dir;
+    fw::faults::ScopedFault fault(Call::Rename, EIO, "/prefs.ini");
+    EXPECT_TRUE(fw::writeFileAtomically(fw::FolderItem(dir.file("doc.csv")), "doc"));
+    EXPECT_FALSE(fw::writeFileAtomically(fw::FolderItem(dir.file("prefs.ini")), "prefs"));
+    EXPECT_EQ(fw::faults::strikes(), 1);
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"doc.csv"});
+}
+
+} // namespace
