@@ -3,7 +3,8 @@
 # but only those that are missing, so a machine that has them all is not touched.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-          libzip-dev libpugixml-dev libbenchmark-dev fonts-dejavu-core locales xvfb xauth)
+          libzip-dev libpugixml-dev libbenchmark-dev fonts-dejavu-core locales xvfb xauth
+          clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
