@@ -1,0 +1,72 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Zip archives held in memory. Archives are untrusted: a member is read in a loop up to a
+// hard cap, whatever size the archive declares for it, and every failure is a result.
+namespace fw {
+
+enum class ZipError {
+    None,
+    NotAnArchive,  // Not a zip archive, or one whose directory is damaged or truncated.
+    NoSuchMember,
+    TooLarge,      // The member holds more than the cap.
+    Encrypted,
+    Damaged,       // The member's data does not inflate or fails its check.
+};
+
+class ZipArchiveReader {
+public:
+    // The bytes are not copied and must outlive the reader.
+    explicit ZipArchiveReader(std::string_view archive);
+    ~ZipArchiveReader();
+    ZipArchiveReader(ZipArchiveReader const&) = delete;
+    ZipArchiveReader& operator=(ZipArchiveReader const&) = delete;
+
+    // NotAnArchive when the bytes could not be opened (fewer bytes than an empty archive's
+    // end record among them), else None.
+    ZipError openError() const { return m_openError; }
+    // The first member, in directory order, whose stored name equals name when ASCII letters
+    // are compared without regard to case. Names are compared whole: a folder part counts.
+    std::optional<std::uint64_t> locate(std::string_view name) const;
+    // The member's whole content into out; on any error out is left empty.
+    ZipError read(std::uint64_t index, std::size_t maxBytes, std::string& out) const;
+
+private:
+    struct Archive;
+    std::unique_ptr<Archive> m_archive;
+    ZipError m_openError = ZipError::None;
+};
+
+// Opens the archive, locates the member (ignoring ASCII letter case) and reads it whole.
+ZipError readZipMember(std::string_view archive, std::string_view name, std::size_t maxBytes,
+                       std::string& content);
+
+// One member to store in a new archive: compressed with Deflate at the level given, with its
+// comment and its time (taken as local time), and without extra fields.
+struct ZipMemberToWrite {
+    std::string_view name;
+    std::string_view content;
+    std::string_view comment;
+    std::time_t modified = 0;
+    int level = 9;
+};
+
+// The bytes of an archive holding that one member and an empty archive comment; nothing
+// when the archive could not be made.
+std::optional<std::string> writeZipArchive(ZipMemberToWrite const& member);
+
+// DOS date and time of a moment in local time, clamped to the years DOS can store
+// (1980 to 2107).
+struct DosDateTime {
+    std::uint16_t date = 0;
+    std::uint16_t time = 0;
+};
+DosDateTime dosDateTime(std::time_t moment);
+
+} // namespace fw

@@ -1,0 +1,194 @@
+#include "framework/zip/Zip.h"
+#include "support/ZipBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+
+namespace {
+
+using fw::ZipError;
+
+std::string archiveOf(std::string_view content, std::time_t when = 1'600'000'000)
+{
+    fw::ZipMemberToWrite member;
+    member.name = "notes.txt";
+    member.content = content;
+    member.comment = "a comment";
+    member.modified = when;
+    std::optional<std::string> archive = fw::writeZipArchive(member);
+    EXPECT_TRUE(archive);
+    return archive.value_or("");
+}
+
+ZipError readMember(std::string_view archive, std::string_view name, std::string& out, std::size_t cap = 1 << 30)
+{
+    return fw::readZipMember(archive, name, cap, out);
+}
+
+std::string sampleText(std::size_t bytes)
+{
+    std::string text;
+    for (std::size_t i = 0; text.size() < bytes; ++i)
+        text += "line " + std::to_string(i * 7919 % 100003) + " of the sample\n";
+    text.resize(bytes);
+    return text;
+}
+
+TEST(ZipWrite, StoresOneDeflatedMemberWithItsCommentAndTimeAndNoExtraFields)
+{
+    std::string const content = "first row\nsecond row\nthird row";
+    std::time_t const when = 1'650'000'000;
+    std::string const archive = archiveOf(content, when);
+
+    test::ZipListing const listing = test::listZip(archive);
+    ASSERT_TRUE(listing.valid);
+    EXPECT_EQ(listing.comment, "");
+    ASSERT_EQ(listing.entries.size(), 1u);
+    test::ZipEntry const& entry = listing.entries[0];
+    EXPECT_EQ(entry.name, "notes.txt");
+    EXPECT_EQ(entry.comment, "a comment");
+    EXPECT_EQ(entry.method, 8);
+    EXPECT_EQ(entry.centralExtraLength, 0);
+    EXPECT_EQ(entry.localExtraLength, 0);
+    EXPECT_EQ(entry.internalAttributes, 0);
+    EXPECT_EQ(entry.externalAttributes, 0u);
+    EXPECT_EQ(entry.crc, test::crc32Of(content));
+    EXPECT_EQ(entry.size, content.size());
+    EXPECT_EQ(test::rawInflate(entry.data), content);
+    fw::DosDateTime const dos = fw::dosDateTime(when);
+    EXPECT_EQ(entry.date, dos.date);
+    EXPECT_EQ(entry.time, dos.time);
+}
+
+TEST(ZipWrite, CompressesAtTheHighestLevel)
+{
+    std::string const content = sampleText(200'000);
+    test::ZipEntry const entry = test::listZip(archiveOf(content)).entries.at(0);
+    EXPECT_EQ(entry.data.size(), test::rawDeflate(content, 9).size());
+}
+
+TEST(ZipDosTime, IsTheLocalTimeClampedToTheDosYears)
+{
+    std::tm local {};
+    local.tm_year = 2021 - 1900;
+    local.tm_mon = 5;
+    local.tm_mday = 15;
+    local.tm_hour = 13;
+    local.tm_min = 45;
+    local.tm_sec = 31;
+    local.tm_isdst = -1;
+    fw::DosDateTime const dos = fw::dosDateTime(std::mktime(&local));
+    EXPECT_EQ(dos.date, (2021 - 1980) << 9 | 6 << 5 | 15);
+    EXPECT_EQ(dos.time, 13 << 11 | 45 << 5 | 15);
+
+    fw::DosDateTime const early = fw::dosDateTime(0);
+    EXPECT_EQ(early.date, 1 << 5 | 1);
+    EXPECT_EQ(early.time, 0);
+}
+
+TEST(ZipRead, RoundTripsContentOfEverySize)
+{
+    for (std::size_t size : { std::size_t { 0 }, std::size_t { 1 }, std::size_t { 65'536 }, std::size_t { 65'537 },
+                              std::size_t { 3'000'001 } }) {
+        SCOPED_TRACE(size);
+        std::string const content = sampleText(size);
+        std::string out = "stale";
+        EXPECT_EQ(readMember(archiveOf(content), "notes.txt", out), ZipError::None);
+        EXPECT_EQ(out, content);
+    }
+}
+
+TEST(ZipRead, FindsMembersIgnoringAsciiCaseAndComparesWholeNames)
+{
+    std::string const archive = test::zipArchive({
+        test::storedMember("other.txt", "other"),
+        test::storedMember("../Tally.CSV", "outside"),
+        test::storedMember("dir/tally.csv", "inside a folder"),
+        test::storedMember("TALLY.csv", "found"),
+        test::storedMember("tally.csv", "second of the same name"),
+    });
+    std::string out;
+    EXPECT_EQ(readMember(archive, "tally.csv", out), ZipError::None);
+    EXPECT_EQ(out, "found");
+    EXPECT_EQ(readMember(archive, "../tally.csv", out), ZipError::None);
+    EXPECT_EQ(out, "outside");
+    EXPECT_EQ(readMember(archive, "missing.csv", out), ZipError::NoSuchMember);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(readMember(archive, "Tally", out), ZipError::NoSuchMember);
+}
+
+TEST(ZipRead, RefusesAMemberBeyondTheCap)
+{
+    std::string const content = sampleText(100'000);
+    std::string const archive = archiveOf(content);
+    std::string out;
+    EXPECT_EQ(readMember(archive, "notes.txt", out, content.size()), ZipError::None);
+    EXPECT_EQ(out, content);
+    EXPECT_EQ(readMember(archive, "notes.txt", out, content.size() - 1), ZipError::TooLarge);
+    EXPECT_EQ(out, "");
+}
+
+TEST(ZipRead, RefusesABombWhateverSizeItDeclares)
+{
+    test::RawMember honest = test::zeroBomb("bomb", 1u << 30);
+    test::RawMember lying = honest;
+    lying.size = 1000;
+    std::string out;
+    EXPECT_EQ(readMember(test::zipArchive({ honest }), "bomb", out, 4 << 20), ZipError::TooLarge);
+    EXPECT_NE(readMember(test::zipArchive({ lying }), "bomb", out, 4 << 20), ZipError::None);
+    EXPECT_EQ(out, "");
+}
+
+TEST(ZipRead, RefusesBrokenArchives)
+{
+    std::string const content = sampleText(10'000);
+    std::string const good = archiveOf(content);
+    test::RawMember wrongCrc = test::storedMember("notes.txt", content);
+    wrongCrc.crc ^= 1;
+    test::RawMember wrongDeflateCrc = test::deflatedMember("notes.txt", content);
+    wrongDeflateCrc.crc ^= 0x100;
+    test::RawMember garbled = test::deflatedMember("notes.txt", content);
+    for (std::size_t i = 10; i < garbled.data.size(); i += 7)
+        garbled.data[i] = static_cast<char>(garbled.data[i] ^ 0x5A);
+    test::RawMember encrypted = test::storedMember("notes.txt", content);
+    encrypted.flags = 1;
+    test::RawMember shortStored = test::storedMember("notes.txt", content);
+    shortStored.size = 10;
+
+    struct Case {
+        char const* what;
+        std::string archive;
+        ZipError error;
+    };
+    Case const cases[] = {
+        { "empty bytes", "", ZipError::NotAnArchive },
+        { "plain text", "tallysheet|1|2|3", ZipError::NotAnArchive },
+        { "truncated by one byte", good.substr(0, good.size() - 1), ZipError::NotAnArchive },
+        { "truncated in the middle", good.substr(0, good.size() / 2), ZipError::NotAnArchive },
+        { "only the end record", good.substr(good.size() - 22), ZipError::NotAnArchive },
+        { "stored data failing its check", test::zipArchive({ wrongCrc }), ZipError::Damaged },
+        { "deflated data failing its check", test::zipArchive({ wrongDeflateCrc }), ZipError::Damaged },
+        { "garbled deflate data", test::zipArchive({ garbled }), ZipError::Damaged },
+        { "encrypted member", test::zipArchive({ encrypted }), ZipError::Encrypted },
+        { "stored member longer than declared", test::zipArchive({ shortStored }), ZipError::Damaged },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string out = "stale";
+        EXPECT_EQ(readMember(c.archive, "notes.txt", out), c.error);
+        EXPECT_EQ(out, "");
+    }
+}
+
+TEST(ZipRead, SurvivesEveryTruncation)
+{
+    std::string const good = archiveOf(sampleText(2'000));
+    for (std::size_t cut = 0; cut < good.size(); ++cut) {
+        std::string out;
+        EXPECT_NE(readMember(good.substr(0, cut), "notes.txt", out), ZipError::None) << cut;
+    }
+}
+
+} // namespace
