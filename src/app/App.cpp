@@ -15,9 +15,3 @@ App& AppInstance()
 {
     return static_cast<App&>(*fw::Application::instance());
 }
-
-// Dropped files and the Open Recent submenu come with the document files; until then a
-// drop opens nothing and the submenu stays empty.
-void App::DroppedFile(fw::DragItem const&, int) {}
-
-void App::RefreshRecentFilesMenu() {}

@@ -29,8 +29,13 @@ public:
     void Event_Activate();
     bool Event_CancelClose(); // True cancels the quit.
     void Event_Open();
+    void Event_OpenDocument(fw::FolderItem const& item);
 
     // Menu handlers; each returns true when it handled the command.
+    bool _FileNew_Action();
+    bool _FileOpen_Action();
+    bool _FileSave_Action();
+    bool _FileSaveAs_Action();
     bool _EditIndent_Action();
     bool _EditOutdent_Action();
     bool _EditUp_Action();
@@ -74,9 +79,23 @@ public:
     void CopyItem();
     void PasteItem();
 
-    // Dropped documents and the Open Recent submenu belong to the document files.
+    // Open, save and new (src/app/AppFiles.cpp).
+    void OpenFile();
+    bool OpenFileWithFolderItem(fw::FolderItem const& f);
+    // Both give true when the document was written (and is no longer modified).
+    bool SaveFile();
+    bool SaveFileAs();
+    void NewFile();
     void DroppedFile(fw::DragItem const& item, int action);
+    void RefreshTitleBar(fw::FolderItem const& f);
+    // True when the pending command may go on: the changes were saved or discarded.
+    bool AskToSaveChanges();
+
+    // Recent documents (src/app/AppRecentFiles.cpp).
+    void AddFileToRecentFiles(std::string const& path);
+    void RemoveFileFromRecentFiles(std::string const& path);
     void RefreshRecentFilesMenu();
+    bool RecentFileMenuClicked(fw::MenuItem& item);
 
     // View toggles and zoom (src/app/AppView.cpp).
     void ViewShowNotes();

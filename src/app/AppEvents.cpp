@@ -47,6 +47,8 @@ bool App::Event_CancelClose()
         // A settings file that cannot be written must not keep the person from quitting.
         Preferences->Save();
     }
+    if (FileModified)
+        return !AskToSaveChanges();
     return false;
 }
 

@@ -7,6 +7,10 @@ void InstallAppMenuHandlers()
     auto bind = [&app](char const* name, bool (App::*handler)()) {
         app.addMenuHandler(name, [&app, handler] { return (app.*handler)(); });
     };
+    bind("FileNew", &App::_FileNew_Action);
+    bind("FileOpen", &App::_FileOpen_Action);
+    bind("FileSave", &App::_FileSave_Action);
+    bind("FileSaveAs", &App::_FileSaveAs_Action);
     bind("EditIndent", &App::_EditIndent_Action);
     bind("EditOutdent", &App::_EditOutdent_Action);
     bind("EditUp", &App::_EditUp_Action);
@@ -28,6 +32,10 @@ void InstallAppMenuHandlers()
     bind("HelpSupportSite", &App::_HelpSupportSite_Action);
 }
 
+bool App::_FileNew_Action() { NewFile(); return true; }
+bool App::_FileOpen_Action() { OpenFile(); return true; }
+bool App::_FileSave_Action() { SaveFile(); return true; }
+bool App::_FileSaveAs_Action() { SaveFileAs(); return true; }
 bool App::_EditIndent_Action() { TaskIndent(); return true; }
 bool App::_EditOutdent_Action() { TaskOutdent(); return true; }
 bool App::_EditUp_Action() { ItemUp(); return true; }

@@ -5,6 +5,7 @@
 #include "ui/AboutWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/Pictures.h"
+#include "ui/SaveChangesDialog.h"
 #include <memory>
 
 namespace {
@@ -59,6 +60,7 @@ int StartUp()
 
 void ShutDown()
 {
+    ReleaseSaveChangesDialogInstance();
     ReleaseAboutWindowInstance();
     ReleaseMainWindowInstance();
     ReleasePictures();

@@ -163,6 +163,17 @@ std::string FolderItem::type() const
     return fileTypeNameFor(displayName());
 }
 
+FolderItem folderItemFromPath(std::string const& nativePath)
+{
+    if (nativePath.empty() || nativePath.front() != '/')
+        return {};
+    FolderItem const item(nativePath);
+    FolderItem const folder = item.parent();
+    if (!folder || !folder.isFolder())
+        return {};
+    return item;
+}
+
 FolderItem applicationDataFolder()
 {
     std::string const dataHome = environment("XDG_DATA_HOME");

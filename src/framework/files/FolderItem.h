@@ -43,6 +43,10 @@ private:
     std::string m_path;
 };
 
+// The item that a stored native path designates, or null when the path no longer yields
+// one: it is empty, relative, or the folder that would hold the item is gone.
+FolderItem folderItemFromPath(std::string const& nativePath);
+
 // $XDG_DATA_HOME, else ~/.local/share; null when neither can be determined.
 FolderItem applicationDataFolder();
 // The XDG desktop folder ($XDG_DESKTOP_DIR, the user-dirs file, else ~/Desktop).

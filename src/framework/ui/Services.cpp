@@ -67,20 +67,52 @@ void messageBox(std::string const& text)
     box.exec();
 }
 
+namespace {
+
+// Qt's own dialog rather than the desktop's: it behaves the same on every desktop, and
+// it is a widget of this program that can be answered from a test.
+FolderItem runFileDialog(QFileDialog& dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    QStringList const files = dialog.selectedFiles();
+    if (files.isEmpty() || files.first().isEmpty())
+        return {};
+    return FolderItem(toStd(files.first()));
+}
+
+} // namespace
+
 FolderItem openFileDialog(std::string const& fileTypeSetText)
 {
     QStringList filters;
     for (std::string const& name : splitSet(fileTypeSetText))
         if (QString const filter = nameFilter(name); !filter.isEmpty())
             filters << filter;
-    QString const path = QFileDialog::getOpenFileName(dialogParent(), QString(), QString(), filters.join(QStringLiteral(";;")));
-    return path.isEmpty() ? FolderItem() : FolderItem(toStd(path));
+    QFileDialog dialog(dialogParent());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(filters);
+    return runFileDialog(dialog);
 }
 
 FolderItem saveFileDialog(std::string const& fileTypeName, std::string const& proposedName)
 {
-    QString const path = QFileDialog::getSaveFileName(dialogParent(), QString(), toQt(proposedName), nameFilter(fileTypeName));
-    return path.isEmpty() ? FolderItem() : FolderItem(toStd(path));
+    QFileDialog dialog(dialogParent());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (QString const filter = nameFilter(fileTypeName); !filter.isEmpty())
+        dialog.setNameFilter(filter);
+    // A name typed without an extension gets the type's own.
+    if (std::optional<FileType> const type = findFileType(fileTypeName); type && !type->extensions.empty()) {
+        std::string const& extension = type->extensions.front();
+        dialog.setDefaultSuffix(toQt(!extension.empty() && extension[0] == '.' ? extension.substr(1) : extension));
+    }
+    dialog.selectFile(toQt(proposedName));
+    // Replacing an existing file is asked about by the dialog itself.
+    return runFileDialog(dialog);
 }
 
 void setClipboardText(std::string const& text)

@@ -11,9 +11,11 @@ class Window;
 void messageBox(std::string const& text);
 
 // The open dialog, offering the file types named in a set text
-// ("Comma-Separated Values;Larkspan Format;"); null when cancelled.
+// ("Comma-Separated Values;Larkspan Format;") in that order; null when cancelled.
 FolderItem openFileDialog(std::string const& fileTypeSetText);
 // The save dialog with one file type's filter and a proposed name; null when cancelled.
+// A name typed without an extension gets the type's first one, and choosing an existing
+// file asks before replacing it.
 FolderItem saveFileDialog(std::string const& fileTypeName, std::string const& proposedName);
 
 void setClipboardText(std::string const&);

@@ -76,9 +76,9 @@ protected:
         }
         event->acceptProposedAction();
         int const action = event->dropAction() == Qt::MoveAction ? 2 : event->dropAction() == Qt::LinkAction ? 3 : 1;
-        for (FolderItem const& file : files)
-            if (m_owner.onDropObject)
-                m_owner.onDropObject(DragItem{true, file}, action);
+        // One drop is one event, whatever it carries: the first file stands for the drop.
+        if (m_owner.onDropObject)
+            m_owner.onDropObject(DragItem{true, files.front()}, action);
     }
 
 private:

@@ -26,7 +26,8 @@ public:
     // keypad, "\r" for Return, "\t" for Tab), or empty for keys that insert nothing.
     // True consumes the key.
     std::function<bool(std::string const& key)> onKeyDown;
-    // Files dropped on the area; they are not inserted as text.
+    // Files dropped on the area; they are not inserted as text. A drop of several files
+    // raises it once, with the first.
     std::function<void(DragItem const&, int action)> onDropObject;
 
 private:

@@ -173,6 +173,13 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override { m_impl.closeRequested(event); }
 
+    void changeEvent(QEvent* event) override
+    {
+        QMainWindow::changeEvent(event);
+        if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_impl.owner->onActivate)
+            m_impl.owner->onActivate();
+    }
+
     void resizeEvent(QResizeEvent* event) override
     {
         QMainWindow::resizeEvent(event);
@@ -205,9 +212,9 @@ protected:
             return;
         event->acceptProposedAction();
         int const action = dragActionCode(event->dropAction());
-        for (FolderItem const& file : files)
-            if (m_impl.owner->onDropObject)
-                m_impl.owner->onDropObject(DragItem{true, file}, action);
+        // One drop is one event, whatever it carries: the first file stands for the drop.
+        if (m_impl.owner->onDropObject)
+            m_impl.owner->onDropObject(DragItem{true, files.front()}, action);
     }
 
 private:

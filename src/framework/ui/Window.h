@@ -87,7 +87,9 @@ public:
     void acceptFileDrop(std::string const& fileTypeSetText);
 
     std::function<void()> onOpen;
+    std::function<void()> onActivate;          // The window became the active window.
     std::function<void()> onResizing;          // The user is changing the size.
+    // Raised once per drop of accepted files, with the first of them.
     std::function<void(DragItem const&, int action)> onDropObject;
     std::function<bool()> onCancelClose;       // True keeps the window open.
     std::function<void()> onClose;             // The window has closed.

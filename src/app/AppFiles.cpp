@@ -1,0 +1,163 @@
+#include "app/App.h"
+#include "app/FileController.h"
+#include "document/DocumentFileTypes.h"
+#include "framework/ui/Services.h"
+#include "ui/MainWindow.h"
+#include "ui/SaveChangesDialog.h"
+
+namespace {
+
+using Reader = bool (FileController::*)(fw::FolderItem const&);
+using Writer = bool (FileController::*)(fw::FolderItem const&);
+
+// The reader of a file type name; null for a type the program cannot read.
+Reader ReaderFor(std::string const& typeName)
+{
+    if (typeName.empty())
+        return nullptr;
+    if (typeName == CommaSeparatedValuesFileType().name)
+        return &FileController::OpenCSVFile;
+    if (typeName == LarkspanFormatFileType().name)
+        return &FileController::OpenZipCSVFile;
+    if (typeName == MrOlvertonFormatFileType().name)
+        return &FileController::OpenMrOlvertonFile;
+    return nullptr;
+}
+
+// The writer of a file type name; null for a type the program never writes, such as the
+// import-only package.
+Writer WriterFor(std::string const& typeName)
+{
+    if (typeName.empty())
+        return nullptr;
+    if (typeName == CommaSeparatedValuesFileType().name)
+        return &FileController::SaveCSVFile;
+    if (typeName == LarkspanFormatFileType().name)
+        return &FileController::SaveZipCSVFile;
+    return nullptr;
+}
+
+constexpr char const* UnableToOpen = "Unable to open file.";
+constexpr char const* UnableToSave = "Unable to save file";
+
+} // namespace
+
+void App::OpenFile()
+{
+    if (FileModified && !AskToSaveChanges())
+        return;
+    fw::FolderItem const f = FileController().GetOpenFileHandle();
+    OpenFileWithFolderItem(f);
+}
+
+void App::Event_OpenDocument(fw::FolderItem const& item)
+{
+    if (FileModified && !AskToSaveChanges())
+        return;
+    OpenFileWithFolderItem(item);
+}
+
+void App::DroppedFile(fw::DragItem const& item, int)
+{
+    if (!item.hasFile)
+        return;
+    OpenFileWithFolderItem(item.file);
+    MainWindowInstance().Listbox1.setFocus();
+}
+
+bool App::OpenFileWithFolderItem(fw::FolderItem const& f)
+{
+    if (f) {
+        bool opened = false;
+        // A file of a type no reader knows is refused like an unreadable one, so nothing
+        // pretends to have opened it.
+        if (f.exists() && !f.isFolder()) {
+            if (Reader const read = ReaderFor(f.type())) {
+                FileController controller;
+                opened = (controller.*read)(f);
+            }
+        }
+        if (!opened) {
+            fw::messageBox(UnableToOpen);
+            RemoveFileFromRecentFiles(f.nativePath());
+            RefreshRecentFilesMenu();
+            return false;
+        }
+        CurrentFilename = f.nativePath();
+        AddFileToRecentFiles(CurrentFilename);
+        RefreshRecentFilesMenu();
+        RefreshTitleBar(f);
+        FileModified = false;
+        SumTheHours();
+    }
+    MainWindowInstance().Listbox1.setFocus();
+    return true;
+}
+
+bool App::SaveFile()
+{
+    if (CurrentFilename.empty())
+        return SaveFileAs();
+    fw::FolderItem const f = fw::folderItemFromPath(CurrentFilename);
+    if (!f) {
+        fw::messageBox(UnableToSave);
+        return false;
+    }
+    // An imported package is never written over: its changes go to a file of our own.
+    Writer const write = WriterFor(f.type());
+    if (!write)
+        return SaveFileAs();
+    FileController controller;
+    if (!(controller.*write)(f)) {
+        fw::messageBox(UnableToSave);
+        return false;
+    }
+    FileModified = false;
+    return true;
+}
+
+bool App::SaveFileAs()
+{
+    fw::FolderItem const f = FileController().GetSaveFileHandle();
+    if (!f)
+        return false;
+    Writer const write = WriterFor(f.type());
+    FileController controller;
+    if (!write || !(controller.*write)(f)) {
+        fw::messageBox(UnableToSave);
+        return false;
+    }
+    CurrentFilename = f.nativePath();
+    AddFileToRecentFiles(CurrentFilename);
+    RefreshRecentFilesMenu();
+    RefreshTitleBar(f);
+    FileModified = false;
+    return true;
+}
+
+void App::NewFile()
+{
+    if (FileModified && !AskToSaveChanges())
+        return;
+    MainWindow& window = MainWindowInstance();
+    window.Listbox1.deleteAllRows();
+    window.NotesArea.setText("");
+    CurrentFilename.clear();
+    RefreshTitleBar({});
+    RefreshSummary();
+    FileModified = false;
+    window.Listbox1.setFocus();
+}
+
+void App::RefreshTitleBar(fw::FolderItem const& f)
+{
+    if (f && f.exists())
+        MainWindowInstance().setTitle(f.displayName() + " - " + AppName);
+    else
+        MainWindowInstance().setTitle(AppName);
+}
+
+bool App::AskToSaveChanges()
+{
+    return SaveChangesDialogInstance().AskToSaveChanges(MainWindowInstance());
+}
