@@ -1,7 +1,7 @@
 #pragma once
 #include "document/Task.h"
-#include "framework/text/Convert.h"
-#include <charconv>
+#include "document/ZipCSVDocument.h"
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,39 +9,42 @@ namespace test {
 
 inline constexpr int SaveLoopTasks = 100'000;
 
-// Version `version` of a large document whose every task carries the version, so a file
-// that mixes two saves or stops short is told apart from a complete one.
-inline std::string saveLoopDocument(int version)
+inline std::string saveLoopTaskName(int task, int version)
 {
-    std::string bytes;
-    bytes.reserve(SaveLoopTasks * 40);
-    Task task;
-    for (int i = 0; i < SaveLoopTasks; ++i) {
-        task.TaskName = "Task " + std::to_string(i) + " of version " + std::to_string(version);
-        task.Depth = i % 4;
-        task.HoursEstimated = version;
-        bytes += task.toCSVString();
-        bytes += '\n';
-    }
-    bytes += "end of version " + std::to_string(version) + "\n";
-    return bytes;
+    return "Task " + std::to_string(task) + " of version " + std::to_string(version);
 }
 
-// The version of a complete document; -1 for anything else.
+// Version `version` of a large document in the own format. Every task carries the
+// version, so a file that mixes two saves or stops short is told apart from a whole one.
+inline std::string saveLoopDocument(int version)
+{
+    std::vector<Task> tasks(SaveLoopTasks);
+    TaskRefs refs;
+    refs.reserve(tasks.size());
+    for (int i = 0; i < SaveLoopTasks; ++i) {
+        Task& task = tasks[static_cast<std::size_t>(i)];
+        task.TaskName = saveLoopTaskName(i, version);
+        task.Depth = i % 4;
+        task.HoursEstimated = version;
+        task.Notes = i % 100 == 0 ? "Notes of version " + std::to_string(version) : "";
+        refs.push_back(&task);
+    }
+    return ZipCSVDocument::Write(refs, 1'700'000'000).value_or(std::string());
+}
+
+// The version of a complete document, read back whole; -1 for anything else.
 inline int saveLoopVersion(std::string_view bytes)
 {
-    std::size_t const lastLine = bytes.rfind('\n', bytes.size() >= 2 ? bytes.size() - 2 : 0);
-    if (bytes.empty() || bytes.back() != '\n' || lastLine == std::string_view::npos)
+    std::optional<TaskList> const tasks = ZipCSVDocument::Read(bytes);
+    if (!tasks || tasks->size() != SaveLoopTasks)
         return -1;
-    std::string_view const trailer = bytes.substr(lastLine + 1);
-    if (!trailer.starts_with("end of version "))
-        return -1;
-    std::string_view const number = trailer.substr(15, trailer.size() - 16);
-    int version = -1;
-    auto const [end, error] = std::from_chars(number.data(), number.data() + number.size(), version);
-    if (error != std::errc() || end != number.data() + number.size() || version < 0)
-        return -1;
-    return bytes == saveLoopDocument(version) ? version : -1;
+    int const version = static_cast<int>(tasks->front()->HoursEstimated);
+    for (int i = 0; i < SaveLoopTasks; ++i) {
+        Task const& task = *(*tasks)[static_cast<std::size_t>(i)];
+        if (task.HoursEstimated != version || task.Depth != i % 4 || task.TaskName != saveLoopTaskName(i, version))
+            return -1;
+    }
+    return version;
 }
 
 } // namespace test
