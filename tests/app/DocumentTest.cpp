@@ -566,3 +566,131 @@ TEST_F(DocumentTest, ADropWithoutAFileDoesNothing)
     EXPECT_TRUE(window().NotesArea.hasFocus());
     EXPECT_TRUE(app().FileModified);
 }
+
+TEST_F(DocumentTest, QuitWithChangesAsksAfterWritingPreferencesAndCancelKeepsRunning)
+{
+    Modify();
+    std::optional<std::string> prefsWhenAsked;
+    ModalDriver driver;
+    driver.then([&](QWidget* w) {
+        prefsWhenAsked = PreferenceFile();
+        ModalDriver::press("Cancel")(w);
+    });
+    EXPECT_FALSE(MenuBarMainInstance().lookup("FileQuit")->trigger());
+    EXPECT_EQ(Kinds(driver), (std::vector<std::string> {"prompt"}));
+    EXPECT_TRUE(prefsWhenAsked.has_value()) << "the preference file is written before the question";
+    EXPECT_FALSE(app().isQuitting());
+    EXPECT_FALSE(window().closed());
+    EXPECT_TRUE(app().FileModified);
+
+    // Closing the window is a quit too, and a second quit asks again.
+    std::filesystem::remove(DataFolder() + "/prefs.ini");
+    driver.then(ModalDriver::press("Cancel"));
+    Widget()->close();
+    EXPECT_EQ(Kinds(driver), (std::vector<std::string> {"prompt", "prompt"}));
+    EXPECT_FALSE(window().closed());
+    EXPECT_TRUE(PreferenceFile().has_value()) << "written again";
+
+    driver.then(ModalDriver::press("Discard Changes"));
+    EXPECT_TRUE(MenuBarMainInstance().lookup("FileQuit")->trigger());
+    EXPECT_TRUE(app().isQuitting());
+    EXPECT_EQ(driver.unexpected, 0);
+}
+
+TEST_F(DocumentTest, QuitWithSaveSavesOnceThenEnds)
+{
+    std::string const path = WritePlan();
+    OpenClean(path);
+    Modify();
+    ModalDriver driver;
+    driver.then(ModalDriver::press("Save"));
+    EXPECT_TRUE(MenuBarMainInstance().lookup("FileQuit")->trigger());
+    EXPECT_EQ(Kinds(driver), (std::vector<std::string> {"prompt"}));
+    EXPECT_TRUE(app().isQuitting());
+    EXPECT_NE(ReadFile(path).find("1||0|0|0|"), std::string::npos);
+}
+
+TEST_F(DocumentTest, AQuitWhoseSaveFailsDoesNotEnd)
+{
+    Modify();
+    ModalDriver driver;
+    driver.then(ModalDriver::press("Save")).then(ModalDriver::cancel());
+    EXPECT_FALSE(MenuBarMainInstance().lookup("FileQuit")->trigger());
+    EXPECT_EQ(Kinds(driver), (std::vector<std::string> {"prompt", "save"}));
+    EXPECT_FALSE(app().isQuitting());
+    EXPECT_TRUE(app().FileModified);
+}
+
+TEST_F(DocumentTest, AQuitWithoutChangesAsksNothing)
+{
+    OpenClean(WritePlan());
+    ModalDriver driver;
+    EXPECT_TRUE(MenuBarMainInstance().lookup("FileQuit")->trigger());
+    EXPECT_TRUE(driver.seen.empty());
+}
+
+// The list keeps at most twelve paths, drops the oldest first and then the duplicate.
+TEST_F(DocumentTest, RecentDocumentsCapAndDuplicateRules)
+{
+    std::vector<std::string> twelve;
+    for (int i = 1; i <= 12; ++i)
+        twelve.push_back("/docs/A" + std::to_string(i));
+    auto without = [&](std::vector<std::string> paths, std::vector<std::string> const& gone) {
+        for (std::string const& path : gone)
+            paths.erase(std::find(paths.begin(), paths.end(), path));
+        return paths;
+    };
+    auto plus = [](std::vector<std::string> paths, std::string const& path) {
+        paths.push_back(path);
+        return paths;
+    };
+    struct Case { char const* name; std::vector<std::string> before; std::string added; std::vector<std::string> after; };
+    std::vector<std::string> fourteen = twelve;
+    fourteen.insert(fourteen.begin(), {"/docs/old1", "/docs/old2"});
+    Case const cases[] = {
+        {"new path", twelve, "/docs/N", plus(without(twelve, {"/docs/A1"}), "/docs/N")},
+        {"listed path", twelve, "/docs/A5", plus(without(twelve, {"/docs/A1", "/docs/A5"}), "/docs/A5")},
+        {"oldest path", twelve, "/docs/A1", plus(without(twelve, {"/docs/A1"}), "/docs/A1")},
+        {"newest path", twelve, "/docs/A12", plus(without(twelve, {"/docs/A1", "/docs/A12"}), "/docs/A12")},
+        {"short list", {"/docs/x", "/docs/y"}, "/docs/x", {"/docs/y", "/docs/x"}},
+        {"hand-made long list", fourteen, "/docs/N", plus(without(twelve, {"/docs/A1"}), "/docs/N")},
+        {"line break", {"/docs/x"}, "/docs/a\nb", {"/docs/x"}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text;
+        for (std::string const& path : c.before)
+            text += path + "\n";
+        WriteFile(DataFolder() + "/recentfiles", text);
+        app().AddFileToRecentFiles(c.added);
+        EXPECT_EQ(RecentPaths(), c.after);
+    }
+}
+
+TEST_F(DocumentTest, RecentDocumentsFileIsMadeWithItsFoldersAndRemoveRewritesIt)
+{
+    std::filesystem::remove_all(home.dataHome() + "/tollerwick");
+    app().RemoveFileFromRecentFiles("/docs/x");
+    EXPECT_FALSE(std::filesystem::exists(DataFolder())) << "a remove makes no folder";
+    app().AddFileToRecentFiles("/docs/x");
+    EXPECT_EQ(ReadFile(DataFolder() + "/recentfiles"), "/docs/x\n");
+    app().AddFileToRecentFiles("/docs/y");
+    app().RemoveFileFromRecentFiles("/docs/z");
+    EXPECT_EQ(ReadFile(DataFolder() + "/recentfiles"), "/docs/x\n/docs/y\n");
+    app().RemoveFileFromRecentFiles("/docs/x");
+    EXPECT_EQ(ReadFile(DataFolder() + "/recentfiles"), "/docs/y\n");
+    for (auto const& entry : std::filesystem::directory_iterator(DataFolder()))
+        EXPECT_TRUE(entry.path().filename() == "recentfiles" || entry.path().filename() == "prefs.ini")
+            << "no temporary file left: " << entry.path();
+}
+
+TEST_F(DocumentTest, TheSubmenuListsNewestFirstAndLeavesMissingFilesOut)
+{
+    std::string const a = WritePlan("a.csv");
+    std::string const c = WritePlan("c.larkspan");
+    WriteFile(DataFolder() + "/recentfiles", a + "\n" + Path("b.csv") + "\n\n" + c + "\n");
+    app().RefreshRecentFilesMenu();
+    EXPECT_EQ(RecentMenu(), (std::vector<std::string> {"c.larkspan", "a.csv"}));
+    EXPECT_EQ(FileOpenRecentMenuItem().item(0)->tag(), c);
+    EXPECT_EQ(RecentPaths().size(), 4u) << "missing entries stay in the file";
+}
