@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -108,6 +111,34 @@ TEST(AtomicWriteFaults, AFaultForOneFileLeavesOthersAlone)
     EXPECT_FALSE(fw::writeFileAtomically(fw::FolderItem(dir.file("prefs.ini")), "prefs"));
     EXPECT_EQ(fw::faults::strikes(), 1);
     EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"doc.csv"});
+}
+
+// Root may write anywhere, so for root the folder is tried by another user, in a child
+// process that drops to the unprivileged "nobody".
+TEST(AtomicWriteFaults, AFolderTheUserMayNotWrite)
+{
+    test::TempDir dir;
+    std::string const folder = dir.file("locked");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    std::ofstream(folder + "/doc.larkspan") << "old";
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+
+    pid_t const child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        bool const written = fw::writeFileAtomically(fw::FolderItem(folder + "/doc.larkspan"), "new");
+        _exit(written ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the write went through, 2: could not drop privileges";
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(contentOf(folder + "/doc.larkspan"), "old");
+    EXPECT_EQ(namesIn(folder), std::set<std::string>{"doc.larkspan"});
 }
 
 } // namespace
