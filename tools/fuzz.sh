@@ -33,7 +33,9 @@ for name in "${!fixtures[@]}"; do
             split -l 1 -a 4 "$file" "$corpus/$(basename "$file")-line-"
         done
     fi
-    build-fuzz/fuzz/fuzz_"$name" "$corpus" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 \
+    dict=()
+    [ -f fuzz/"$name".dict ] && dict=(-dict=fuzz/"$name".dict)
+    build-fuzz/fuzz/fuzz_"$name" "$corpus" "${dict[@]}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 \
         -max_len=1048576 -artifact_prefix="$crashes/$name-" -print_final_stats=1 \
         >"build-fuzz/$name.log" 2>&1 &
     pids+=($!)

@@ -1,20 +1,11 @@
 #include "AppFixture.h"
+#include "ModalAnswerer.h"
 #include "app/App.h"
 #include "document/CSVDocument.h"
 #include "document/ZipCSVDocument.h"
 #include "framework/files/AtomicWrite.h"
 #include "framework/files/FileFaults.h"
 #include "files/FullDisk.h"
-#include <QAbstractButton>
-#include <QApplication>
-#include <QDialogButtonBox>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPointer>
-#include <QPushButton>
-#include <QTest>
-#include <QTimer>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -42,80 +33,6 @@ std::set<std::string> namesIn(std::string const& folder)
         names.insert(entry.path().filename().string());
     return names;
 }
-
-QString plain(QString text)
-{
-    return text.remove('&');
-}
-
-void click(QWidget* window, QString const& caption)
-{
-    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-        if (button->isVisible() && plain(button->text()) == caption) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            return;
-        }
-    }
-    ADD_FAILURE() << "no button " << caption.toStdString();
-    if (auto* dialog = qobject_cast<QDialog*>(window))
-        dialog->reject();
-}
-
-// Answers modal windows as a person would: a save dialog gets the file name typed in and
-// its Save button pressed, a question about replacing a file gets Yes, and any other
-// message box is read and closed with OK.
-class Answerer {
-public:
-    explicit Answerer(std::string saveAs = {}) : m_saveAs(std::move(saveAs))
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { poll(); });
-        m_timer.start();
-    }
-    std::vector<std::string> messages;
-    int saveDialogs = 0;
-
-private:
-    void poll()
-    {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible() || w == m_answered)
-            return;
-        m_answered = w;
-        // Answering may open the next modal window, whose own loop must not run inside
-        // this timer's call.
-        QTimer::singleShot(0, w, [this, w] { answer(w); });
-    }
-
-    void answer(QWidget* w)
-    {
-        if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
-            ++saveDialogs;
-            auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
-            auto* box = dialog->findChild<QDialogButtonBox*>("buttonBox");
-            if (!edit || !box || m_saveAs.empty()) {
-                dialog->reject();
-                return;
-            }
-            edit->setText(QString::fromStdString(m_saveAs));
-            QTest::mouseClick(static_cast<QWidget*>(box->button(QDialogButtonBox::Save)), Qt::LeftButton);
-        } else if (auto* message = qobject_cast<QMessageBox*>(w)) {
-            if (message->text().contains("already exists")) {
-                click(message, "Yes");
-                return;
-            }
-            messages.push_back(message->text().toStdString());
-            click(message, "OK");
-        } else {
-            ADD_FAILURE() << "an unexpected window: " << w->windowTitle().toStdString();
-            w->close();
-        }
-    }
-
-    std::string m_saveAs;
-    QTimer m_timer;
-    QPointer<QWidget> m_answered;
-};
 
 enum class Command { Save, SaveAs };
 enum class Format { Own, Rows };
@@ -161,7 +78,7 @@ protected:
     void OpenChanged(std::string const& name, int count, Format format)
     {
         std::ofstream(docs.file(name), std::ios::binary) << fileOf(count, format);
-        Answerer answerer;
+        test::ModalAnswerer answerer;
         ASSERT_TRUE(app().OpenFileWithFolderItem(fw::FolderItem(docs.file(name))));
         ASSERT_EQ(window().Listbox1.listCount(), count);
         app().FileModified = true;
@@ -176,7 +93,7 @@ protected:
         auto const before = namesIn(docs.path());
         std::string const title = window().title();
         {
-            Answerer answerer(command == Command::SaveAs ? path : "");
+            test::ModalAnswerer answerer(command == Command::SaveAs ? path : "");
             fw::faults::ScopedFault fault(call, error, "/" + name);
             bool const saved = command == Command::Save ? app().SaveFile() : app().SaveFileAs();
             EXPECT_FALSE(saved);
@@ -188,7 +105,7 @@ protected:
         EXPECT_TRUE(app().FileModified);
         EXPECT_EQ(window().title(), title);
 
-        Answerer answerer(command == Command::SaveAs ? path : "");
+        test::ModalAnswerer answerer(command == Command::SaveAs ? path : "");
         EXPECT_TRUE(command == Command::Save ? app().SaveFile() : app().SaveFileAs());
         EXPECT_TRUE(answerer.messages.empty());
         EXPECT_FALSE(app().FileModified);
@@ -258,7 +175,7 @@ TEST_F(SaveFaults, RecentDocumentsFileKeepsItsOldContent)
     std::ofstream(docs.file("a.csv"), std::ios::binary) << fileOf(1, Format::Rows);
     std::ofstream(docs.file("b.csv"), std::ios::binary) << fileOf(2, Format::Rows);
     {
-        Answerer answerer;
+        test::ModalAnswerer answerer;
         ASSERT_TRUE(app().OpenFileWithFolderItem(fw::FolderItem(docs.file("a.csv"))));
     }
     std::string const list = DataFolder() + "/recentfiles";
@@ -269,7 +186,7 @@ TEST_F(SaveFaults, RecentDocumentsFileKeepsItsOldContent)
         for (int const error : errors) {
             SCOPED_TRACE(std::string(fw::faults::nameOf(call)) + ", " + std::strerror(error));
             {
-                Answerer answerer;
+                test::ModalAnswerer answerer;
                 fw::faults::ScopedFault fault(call, error, "/recentfiles");
                 EXPECT_TRUE(app().OpenFileWithFolderItem(fw::FolderItem(docs.file("b.csv"))));
                 EXPECT_GT(fw::faults::strikes(), 0);
@@ -282,7 +199,7 @@ TEST_F(SaveFaults, RecentDocumentsFileKeepsItsOldContent)
                 EXPECT_FALSE(name.ends_with(".tmp")) << name;
         }
     }
-    Answerer answerer;
+    test::ModalAnswerer answerer;
     ASSERT_TRUE(app().OpenFileWithFolderItem(fw::FolderItem(docs.file("b.csv"))));
     EXPECT_EQ(contentOf(list), docs.file("a.csv") + "\n" + docs.file("b.csv") + "\n");
 }
@@ -297,7 +214,7 @@ TEST_F(SaveFaults, RealConditions)
 
     auto expectRefused = [&](std::function<bool()> const& save, char const* what) {
         SCOPED_TRACE(what);
-        Answerer answerer;
+        test::ModalAnswerer answerer;
         EXPECT_FALSE(save());
         EXPECT_EQ(answerer.messages, std::vector<std::string>{"Unable to save file"});
         EXPECT_TRUE(app().FileModified);
@@ -335,7 +252,7 @@ TEST_F(SaveFaults, RealConditions)
     EXPECT_EQ(contentOf(disk.file("full.larkspan")), old);
     EXPECT_EQ(namesIn(disk.path()), (std::set<std::string>{"filler", "full.larkspan"}));
     std::filesystem::remove(disk.file("filler"));
-    Answerer answerer;
+    test::ModalAnswerer answerer;
     EXPECT_TRUE(app().SaveFile());
     EXPECT_FALSE(app().FileModified);
 }
