@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 #include "ModalAnswerer.h"
 #include "app/App.h"
+#include "app/MenuBarMain.h"
 #include "document/CSVDocument.h"
 #include "document/ZipCSVDocument.h"
 #include "framework/files/AtomicWrite.h"
@@ -202,6 +203,33 @@ TEST_F(SaveFaults, RecentDocumentsFileKeepsItsOldContent)
     test::ModalAnswerer answerer;
     ASSERT_TRUE(app().OpenFileWithFolderItem(fw::FolderItem(docs.file("b.csv"))));
     EXPECT_EQ(contentOf(list), docs.file("a.csv") + "\n" + docs.file("b.csv") + "\n");
+}
+
+// Quitting writes "prefs.ini"; a fault there keeps the old file and does not stop the quit,
+// and the next quit writes it.
+TEST_F(SaveFaults, PreferenceFileKeepsItsOldContentOnQuit)
+{
+    std::string const old = "\n[UI]\nshownotes=True\n";
+    for (Call const call : beforeTheRename) {
+        for (int const error : errors) {
+            SCOPED_TRACE(std::string(fw::faults::nameOf(call)) + ", " + std::strerror(error));
+            StorePreferences(old);
+            Start();
+            {
+                fw::faults::ScopedFault fault(call, error, "/prefs.ini");
+                EXPECT_TRUE(MenuBarMainInstance().lookup("FileQuit")->trigger());
+                EXPECT_GT(fw::faults::strikes(), 0);
+            }
+            EXPECT_TRUE(app().isQuitting());
+            EXPECT_EQ(PreferenceFile(), old);
+            for (std::string const& name : namesIn(DataFolder()))
+                EXPECT_FALSE(name.ends_with(".tmp")) << name;
+            TearDown();
+        }
+    }
+    Start();
+    EXPECT_TRUE(MenuBarMainInstance().lookup("FileQuit")->trigger());
+    EXPECT_NE(PreferenceFile().value_or(old), old);
 }
 
 // Real conditions rather than injected ones.
