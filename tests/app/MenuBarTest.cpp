@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "ModalDriver.h"
 #include "app/MenuBarMain.h"
 #include "app/StartUp.h"
 #include "document/Task.h"
@@ -110,14 +111,16 @@ TEST_F(AppTest, TheHandlersOfTheTableReportTheirCommandsAsHandled)
 {
     Start();
     UrlCatcher catcher;
+    // The file commands ask and show dialogs; each is cancelled.
+    ModalDriver dialogs;
     for (char const* name :
          {"EditIndent", "EditOutdent", "EditUp", "EditDown", "EditInsert", "EditDelete", "EditItem", "ViewShowNotes",
           "EditCut", "EditPaste", "ViewShowToolbar", "ViewShowStatusBar", "ViewZoomIn", "ViewZoomOut",
-          "ViewActualSize", "HelpAbout", "HelpEmailSupport", "HelpSupportSite"})
+          "ViewActualSize", "HelpAbout", "HelpEmailSupport", "HelpSupportSite", "FileNew", "FileOpen", "FileSave",
+          "FileSaveAs"})
         EXPECT_TRUE(MenuBarMainInstance().lookup(name)->trigger()) << name;
     // Items without a handler run no code of the program.
-    for (char const* name : {"FileOpenRecent", "EditUndo", "EditCopy", "EditClear", "EditSelectAll", "FileNew",
-                             "FileOpen", "FileSave", "FileSaveAs"})
+    for (char const* name : {"FileOpenRecent", "EditUndo", "EditCopy", "EditClear", "EditSelectAll"})
         EXPECT_FALSE(app().handleMenu(name)) << name;
 }
 
