@@ -1,6 +1,12 @@
 #include "app/StartUp.h"
 
-int main()
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
 {
-    return StartUp();
+    std::vector<std::string> documents;
+    for (int i = 1; i < argc; ++i)
+        documents.emplace_back(argv[i]);
+    return StartUp(documents);
 }

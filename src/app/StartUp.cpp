@@ -44,14 +44,39 @@ void DefaultWindowCallback()
     OpenDefaultWindow();
 }
 
-int StartUp()
+std::string DocumentChannelKey()
+{
+    return fw::applicationDataFolder().child("tollerwick").child("Larkspan").nativePath();
+}
+
+void OpenDocumentsFromCommandLine(std::vector<std::string> const& documents)
+{
+    for (std::string const& document : documents)
+        if (!document.empty())
+            AppInstance().Event_OpenDocument(fw::FolderItem(document));
+}
+
+int StartUp(std::vector<std::string> const& documents)
 {
     InitApplication();
+    std::string const key = DocumentChannelKey();
+    if (!documents.empty()) {
+        std::vector<fw::FolderItem> files;
+        for (std::string const& document : documents)
+            if (!document.empty())
+                files.emplace_back(document); // Made absolute from this program's folder.
+        if (fw::Application::handDocumentsOver(key, files)) {
+            ShutDown();
+            return 0;
+        }
+    }
+    g_app->listenForDocuments(key);
     // The application's Open event comes first: the main window reads the preferences it loads.
-    g_app->onOpen = [open = g_app->onOpen] {
+    g_app->onOpen = [open = g_app->onOpen, documents] {
         if (open)
             open();
         DefaultWindowCallback();
+        OpenDocumentsFromCommandLine(documents);
     };
     int const exitCode = g_app->run();
     ShutDown();

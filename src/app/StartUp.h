@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+#include <vector>
 
 // The program's start-up, run and clean shut-down, step by step so tests can build the
 // application the way main() does.
@@ -10,7 +12,14 @@ void CreateAppObject();
 // Opens the main window once the application's Open event has run.
 void DefaultWindowCallback();
 void OpenDefaultWindow();
-// The whole run: start-up, the event loop and the clean-up; gives the exit code.
-int StartUp();
+// The whole run: start-up, the event loop and the clean-up; gives the exit code. Documents
+// named on the command line open once the main window is open; when Larkspan already runs
+// for this user, they go to that program instead and this one ends at once.
+int StartUp(std::vector<std::string> const& documents = {});
+// The key of the channel through which a second start hands documents over: the data
+// folder, so that separate data folders (and the tests) never meet.
+std::string DocumentChannelKey();
+// Opens each document in order, as if the desktop had handed it over.
+void OpenDocumentsFromCommandLine(std::vector<std::string> const& documents);
 // Destroys the windows, the application object and the menu bar, in that order.
 void ShutDown();

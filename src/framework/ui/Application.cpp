@@ -1,4 +1,5 @@
 #include "framework/ui/Application.h"
+#include "framework/ui/DocumentChannel.h"
 #include "framework/ui/MenuItem.h"
 #include "framework/ui/Picture.h"
 #include "framework/ui/QtText.h"
@@ -46,6 +47,7 @@ private:
 
 struct Application::Impl {
     std::unique_ptr<QApplication> ownApp;
+    std::unique_ptr<QObject> documentServer; // Goes before the QApplication it needs.
     std::unique_ptr<FileOpenFilter> filter;
     QMetaObject::Connection stateConnection;
     bool quitting = false;
@@ -138,6 +140,23 @@ bool Application::quit()
 bool Application::isQuitting() const
 {
     return d->quitting;
+}
+
+bool Application::listenForDocuments(std::string const& key)
+{
+    if (d->documentServer)
+        return true;
+    d->documentServer = startDocumentServer(documentChannelPath(key), [this](std::vector<FolderItem> const& files) {
+        for (FolderItem const& file : files)
+            if (onOpenDocument)
+                onOpenDocument(file);
+    });
+    return d->documentServer != nullptr;
+}
+
+bool Application::handDocumentsOver(std::string const& key, std::vector<FolderItem> const& files)
+{
+    return sendDocuments(documentChannelPath(key), files);
 }
 
 int Application::majorVersion() const

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fw {
 
@@ -39,6 +40,16 @@ public:
     // Returns true when the application is quitting.
     bool quit();
     bool isQuitting() const; // True while quit() closes the windows, and after.
+
+    // A second start of the program for the same user hands its documents to the one that
+    // runs. The key names the channel: programs started with different keys never meet.
+    // Starts listening; documents that arrive raise onOpenDocument, one by one, in order.
+    // False when another program already listens under the key, or the channel cannot be made.
+    bool listenForDocuments(std::string const& key);
+    // Hands the files to the program listening under the key; true when it took them.
+    static bool handDocumentsOver(std::string const& key, std::vector<FolderItem> const& files);
+    // Where the channel of a key lives: in $XDG_RUNTIME_DIR, else in the temporary folder.
+    static std::string documentChannelPath(std::string const& key);
 
     int majorVersion() const;
     int minorVersion() const;

@@ -1,0 +1,135 @@
+#include "AppFixture.h"
+#include "ModalDriver.h"
+#include "app/StartUp.h"
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+void WriteFile(std::string const& path, std::string const& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Runs the event loop until the condition holds or five seconds have passed.
+template <typename Condition>
+bool Within(Condition condition)
+{
+    return QTest::qWaitFor(condition, 5000);
+}
+
+} // namespace
+
+class DocumentChannelTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        StartActive();
+        ASSERT_TRUE(app().listenForDocuments(DocumentChannelKey()));
+        WriteFile(files.file("plan.csv"), "0|Plan|0|0|0|\n1|Write|3|0|0|\n");
+        WriteFile(files.file("other.csv"), "0|Other|1|1|0|\n");
+    }
+
+    QString Channel() const { return QString::fromStdString(fw::Application::documentChannelPath(DocumentChannelKey())); }
+
+    // A client of our own that says what it is given and stays connected.
+    std::unique_ptr<QLocalSocket> Connect(QByteArray const& bytes)
+    {
+        auto socket = std::make_unique<QLocalSocket>();
+        socket->connectToServer(Channel());
+        EXPECT_TRUE(Within([&] { return socket->state() == QLocalSocket::ConnectedState; }));
+        if (!bytes.isEmpty())
+            socket->write(bytes);
+        return socket;
+    }
+
+    test::TempDir files;
+};
+
+TEST_F(DocumentChannelTest, ASecondLaunchHandsItsFileToTheRunningProgram)
+{
+    auto idle = Connect({}); // Says nothing: must not hold up anyone else.
+    window().Listbox1.setListIndex(-1);
+    app().AddItem();
+    ASSERT_TRUE(app().FileModified);
+
+    ModalDriver driver;
+    driver.then(ModalDriver::press("Discard Changes"));
+    QProcess second;
+    second.setWorkingDirectory(QString::fromStdString(files.path()));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    second.setProcessEnvironment(environment);
+    second.start(LARKSPAN_BINARY, {"plan.csv"}); // Relative to the second program's folder.
+    ASSERT_TRUE(second.waitForStarted());
+    EXPECT_TRUE(Within([&] { return second.state() == QProcess::NotRunning; })) << "the second program ends";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(Within([&] { return app().CurrentFilename == files.file("plan.csv"); }));
+    EXPECT_EQ(Kinds(driver), (std::vector<std::string> {"prompt"})) << "handed documents are asked about";
+    EXPECT_EQ(window().title(), "plan.csv - Larkspan");
+    EXPECT_EQ(window().Listbox1.listCount(), 2);
+    if (second.state() != QProcess::NotRunning)
+        second.kill();
+}
+
+TEST_F(DocumentChannelTest, BadClientsAreDroppedAndOpenNothing)
+{
+    QByteArray huge("larkspan-open 1\n");
+    huge.append(QByteArray(2 << 20, 'a'));
+    struct Case { char const* name; QByteArray bytes; };
+    Case const cases[] = {
+        {"garbage", QByteArray("GET / HTTP/1.0\r\n\r\n")},
+        {"huge", huge},
+        {"binary", QByteArray("\0\0\0\xff\xfe", 5)},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto socket = Connect(c.bytes);
+        EXPECT_TRUE(Within([&] { return socket->state() == QLocalSocket::UnconnectedState; })) << "dropped";
+        EXPECT_EQ(app().CurrentFilename, "");
+    }
+}
+
+TEST_F(DocumentChannelTest, AWholeMessageOpensItsAbsolutePathsInOrder)
+{
+    QByteArray message("larkspan-open 1\n");
+    for (std::string const& path : {files.file("plan.csv"), std::string("other.csv"), files.file("other.csv")})
+        message.append(path.c_str(), static_cast<qsizetype>(path.size() + 1));
+    message.append('\0');
+    auto socket = Connect(message);
+    EXPECT_TRUE(Within([&] { return socket->bytesAvailable() >= 3; }));
+    EXPECT_EQ(socket->readAll(), "ok\n");
+    EXPECT_TRUE(Within([&] { return app().CurrentFilename == files.file("other.csv"); }));
+    std::ifstream recent(DataFolder() + "/recentfiles");
+    std::string first, second, third;
+    std::getline(recent, first);
+    std::getline(recent, second);
+    EXPECT_EQ(first, files.file("plan.csv")) << "a relative path means nothing to the receiver";
+    EXPECT_EQ(second, files.file("other.csv"));
+    EXPECT_FALSE(std::getline(recent, third));
+}
+
+TEST_F(DocumentChannelTest, TheChannelFollowsTheDataFolderAndIsOnlyForThisUser)
+{
+    std::string const other = fw::Application::documentChannelPath("/some/other/data");
+    EXPECT_NE(other, Channel().toStdString());
+    auto const perms = std::filesystem::status(Channel().toStdString()).permissions();
+    EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none);
+}
+
+TEST_F(DocumentChannelTest, DocumentsOnTheCommandLineOpenInOrder)
+{
+    OpenDocumentsFromCommandLine({files.file("other.csv"), files.file("plan.csv")});
+    EXPECT_EQ(app().CurrentFilename, files.file("plan.csv"));
+    std::ifstream recent(DataFolder() + "/recentfiles");
+    std::string first;
+    std::getline(recent, first);
+    EXPECT_EQ(first, files.file("other.csv"));
+}
