@@ -11,10 +11,10 @@ TEST(HostileFiles, EachReaderRefusesOrReadsAWholeDocument)
     for (test::HostileFile const& file : test::hostileFiles()) {
         SCOPED_TRACE(file.what);
         std::string const bytes = file.sparseSize ? std::string(file.sparseSize, '\0') : file.bytes();
-        bool const measured = test::resetPeakMemory();
+        [[maybe_unused]] bool const measured = test::resetPeakMemory();
         std::size_t const before = test::peakMemoryBytes();
         std::optional<TaskList> const tasks = test::readAsItsType(file.name, bytes);
-        std::size_t const peak = test::peakMemoryBytes() - before;
+        [[maybe_unused]] std::size_t const peak = test::peakMemoryBytes() - before;
         if (!file.tasks) {
             EXPECT_FALSE(tasks) << tasks->size() << " tasks";
         } else {
