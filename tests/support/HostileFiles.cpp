@@ -46,8 +46,11 @@ std::string manyMembers()
 {
     std::vector<RawMember> members;
     members.reserve(100'001);
-    for (int i = 0; i < 100'000; ++i)
-        members.push_back(storedMember("m" + std::to_string(i), "x"));
+    for (int i = 0; i < 100'000; ++i) {
+        std::string name = std::to_string(i);
+        name += ".txt";
+        members.push_back(storedMember(std::move(name), "x"));
+    }
     members.push_back(deflatedMember("tallysheet.csv", "0|found|1|0|0|"));
     return zipArchive(members);
 }
