@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -75,6 +76,23 @@ TEST(PreferencesFaults, AFolderSyncFailureStillSaves)
         EXPECT_EQ(contentOf(path), "\n[UI]\nwidth=9\n");
     }
     EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"prefs.ini"});
+}
+
+// A preference file far beyond any the program writes is not read into memory.
+TEST(PreferencesFaults, AHugeFileIsNotRead)
+{
+    test::TempDir dir;
+    std::string const path = dir.file("prefs.ini");
+    std::ofstream(path, std::ios::binary) << "\n[UI]\nwidth=5\n";
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(PreferencesINI::MaxFileBytes + 1)), 0);
+    PreferencesINI prefs{fw::FolderItem(path)};
+    prefs.Put("UI", "Width", 9);
+    EXPECT_FALSE(prefs.Load());
+    EXPECT_TRUE(prefs.INI_Data.empty());
+
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(PreferencesINI::MaxFileBytes)), 0);
+    EXPECT_TRUE(prefs.Load());
+    EXPECT_EQ(prefs.Get("UI", "width", 0), 5);
 }
 
 } // namespace
