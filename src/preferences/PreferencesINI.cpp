@@ -95,7 +95,7 @@ bool PreferencesINI::Load()
     INI_Data.clear();
     if (FileInfo.isNull() || !FileInfo.exists())
         return true;
-    std::optional<fw::TextInputStream> in = fw::TextInputStream::open(FileInfo);
+    std::optional<fw::TextInputStream> in = fw::TextInputStream::open(FileInfo, MaxFileBytes);
     if (!in)
         return false;
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/files/FolderItem.h"
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -31,8 +32,11 @@ public:
     std::string Get(std::string_view section, std::string_view key, char const* defaultValue);
 
     // Replaces the content with the file's. A missing file leaves the store empty; so does a
-    // file that cannot be read, which gives false.
+    // file that cannot be read or is larger than MaxFileBytes, which gives false.
     bool Load();
+    // The program's settings take a few kilobytes; a file far larger is not one of ours, and
+    // reading it whole could exhaust memory.
+    static constexpr std::size_t MaxFileBytes = std::size_t{16} << 20;
 
     void Put(std::string_view section, std::string_view key, bool value);
     void Put(std::string_view section, std::string_view key, Color value);

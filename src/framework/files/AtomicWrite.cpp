@@ -1,4 +1,5 @@
 #include "framework/files/AtomicWrite.h"
+#include "framework/files/FileFaults.h"
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -10,6 +11,9 @@
 #include <unistd.h>
 
 namespace fw {
+
+using faults::Call;
+using faults::inject;
 
 namespace {
 
@@ -45,7 +49,7 @@ int createTemporary(std::string const& target, std::string& temporaryPath)
     for (int attempt = 0; attempt < 100; ++attempt) {
         unsigned long long const tag = seed ^ (static_cast<unsigned long long>(::getpid()) << 32) ^ (++counter * 2654435761ULL);
         temporaryPath = (folder == "/" ? "" : folder) + "/." + name + "." + std::to_string(tag % 1000000007ULL) + ".tmp";
-        int const fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        int const fd = inject(Call::OpenTemporary) ? -1 : ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -55,7 +59,7 @@ int createTemporary(std::string const& target, std::string& temporaryPath)
 bool writeAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
-        ssize_t const written = ::write(fd, bytes.data(), bytes.size());
+        ssize_t const written = inject(Call::Write) ? -1 : ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -75,6 +79,7 @@ bool writeFileAtomically(FolderItem const& file, std::string_view bytes)
     if (file.isNull())
         return false;
     std::string const target = targetPath(file.nativePath());
+    faults::beginWrite(target);
 
     struct stat existing;
     bool const hasExisting = ::stat(target.c_str(), &existing) == 0;
@@ -89,14 +94,14 @@ bool writeFileAtomically(FolderItem const& file, std::string_view bytes)
         return false;
 
     bool ok = true;
-    if (hasExisting && S_ISREG(existing.st_mode) && ::fchmod(fd, existing.st_mode & 07777) != 0)
+    if (hasExisting && S_ISREG(existing.st_mode) && (inject(Call::Chmod) || ::fchmod(fd, existing.st_mode & 07777) != 0))
         ok = false;
     ok = ok && writeAll(fd, bytes);
-    ok = ok && ::fsync(fd) == 0;
+    ok = ok && !inject(Call::Sync) && ::fsync(fd) == 0;
     // close() can report a failed deferred write (network file systems do that).
-    if (::close(fd) != 0)
+    if (::close(fd) != 0 || inject(Call::Close))
         ok = false;
-    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+    ok = ok && !inject(Call::Rename) && ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
         ::unlink(temporary.c_str());
         return false;
@@ -104,9 +109,10 @@ bool writeFileAtomically(FolderItem const& file, std::string_view bytes)
 
     // Makes the rename itself durable. The new content is already in place whatever this
     // answers, so a folder that cannot be synced does not turn the save into a failure.
-    int const folderFd = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int const folderFd = inject(Call::OpenFolder) ? -1 : ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd >= 0) {
-        ::fsync(folderFd);
+        if (!inject(Call::SyncFolder))
+            ::fsync(folderFd);
         ::close(folderFd);
     }
     return true;

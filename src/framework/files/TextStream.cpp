@@ -11,9 +11,9 @@ TextInputStream::TextInputStream(std::string text) : m_text(std::move(text))
         m_position = 3;
 }
 
-std::optional<TextInputStream> TextInputStream::open(FolderItem const& file)
+std::optional<TextInputStream> TextInputStream::open(FolderItem const& file, std::size_t maxBytes)
 {
-    std::optional<std::string> bytes = readFileBytes(file);
+    std::optional<std::string> bytes = readFileBytes(file, maxBytes);
     if (!bytes)
         return std::nullopt;
     return TextInputStream(std::move(*bytes));

@@ -1,6 +1,7 @@
 #pragma once
 #include "framework/files/FolderItem.h"
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,8 +16,9 @@ public:
     TextInputStream() = default;
     explicit TextInputStream(std::string text);
 
-    // The whole file read into a stream; nothing when the file cannot be read.
-    static std::optional<TextInputStream> open(FolderItem const& file);
+    // The whole file read into a stream; nothing when the file cannot be read or holds
+    // more than maxBytes.
+    static std::optional<TextInputStream> open(FolderItem const& file, std::size_t maxBytes = SIZE_MAX);
 
     // True when no line is left.
     bool atEnd() const { return m_position >= m_text.size(); }

@@ -223,7 +223,13 @@ void ListCore::paintCell(QPainter& painter, QStyleOptionViewItem const& option, 
         QFont const& textFont = g.bold() ? boldFont : font;
         QFontMetrics const textMetrics(textFont);
         int const available = rect.width() - 2 * kTextPadding;
-        QString const text = textMetrics.elidedText(toQt(texts[at(row, column)]), Qt::ElideRight, std::max(0, available));
+        // Eliding shapes the whole text, at a cost in memory many times its length; a text
+        // of megabytes would take gigabytes. Every character is at least a pixel wide, so a
+        // prefix of a few more characters than there are pixels elides the same way.
+        std::string const& cellText = texts[at(row, column)];
+        std::size_t const shown = (static_cast<std::size_t>(std::max(0, available)) + 2) * 4;
+        QString const text = textMetrics.elidedText(toQt(std::string_view(cellText).substr(0, shown)), Qt::ElideRight,
+                                                    std::max(0, available));
         painter.setFont(textFont);
         painter.setPen(toQt(g.foreColor()));
         painter.drawText(QRect(kTextPadding, 0, std::max(0, available), rect.height()),

@@ -1,0 +1,48 @@
+#pragma once
+#include <string>
+
+// Fault injection for the atomic write's system calls. Only test programs carry it: they
+// link the larkspan_files_faults object library, which compiles the atomic write again with
+// LARKSPAN_FILE_FAULTS defined. Without that definition every check below is a constant
+// false and the program makes its system calls directly.
+namespace fw::faults {
+
+// The system calls of one atomic write, in the order it makes them.
+enum class Call {
+    OpenTemporary,
+    Chmod, // Only when an existing file's permission bits are carried over.
+    Write,
+    Sync,
+    Close,
+    Rename,
+    OpenFolder,
+    SyncFolder,
+};
+
+#ifdef LARKSPAN_FILE_FAULTS
+void beginWrite(std::string const& target);
+// True, with errno set, when the call is to fail.
+bool inject(Call);
+#else
+inline void beginWrite(std::string const&) {}
+constexpr bool inject(Call) { return false; }
+#endif
+
+// For tests: while armed, every `call` made while writing a file whose path ends in
+// pathEnd (any file when empty) fails with `error`.
+void arm(Call call, int error, std::string pathEnd = {});
+void disarm();
+// How often the armed fault struck since arm().
+int strikes();
+
+class ScopedFault {
+public:
+    ScopedFault(Call call, int error, std::string pathEnd = {}) { arm(call, error, std::move(pathEnd)); }
+    ~ScopedFault() { disarm(); }
+    ScopedFault(ScopedFault const&) = delete;
+    ScopedFault& operator=(ScopedFault const&) = delete;
+};
+
+char const* nameOf(Call);
+
+} // namespace fw::faults

@@ -1,0 +1,199 @@
+#include "framework/ui/DocumentChannel.h"
+#include "support/TempDir.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// A client written with plain sockets, so it can misbehave as no well-behaved sender does.
+int connectTo(std::string const& path)
+{
+    int const fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Writes what it can; a server that hangs up ends the writing.
+void sendRaw(int fd, std::string const& bytes)
+{
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        ssize_t const n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0)
+            return;
+        sent += static_cast<std::size_t>(n);
+    }
+}
+
+// What the server answers before it hangs up (waits at most `seconds`).
+std::string answerOf(int fd, int seconds)
+{
+    timeval timeout{seconds, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    std::string answer;
+    char buffer[64];
+    for (;;) {
+        ssize_t const n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return answer;
+        answer.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+// Runs the event loop until the work, done on another thread, has finished.
+template <typename Work>
+auto whileServing(Work work)
+{
+    auto result = std::async(std::launch::async, std::move(work));
+    QElapsedTimer clock;
+    clock.start();
+    while (result.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return result.get();
+}
+
+class DocumentChannelHostile : public testing::Test {
+protected:
+    test::TempDir dir;
+    std::string const path = dir.file("channel");
+    std::vector<std::vector<std::string>> received;
+    std::unique_ptr<QObject> server = fw::startDocumentServer(path, [this](std::vector<fw::FolderItem> const& files) {
+        std::vector<std::string> paths;
+        for (fw::FolderItem const& file : files)
+            paths.push_back(file.nativePath());
+        received.push_back(paths);
+    });
+
+    // A well-behaved sender still gets through, and promptly.
+    void ExpectAnswered()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_TRUE(whileServing([this] { return fw::sendDocuments(path, {fw::FolderItem("/tmp/a.larkspan")}); }));
+        EXPECT_LT(clock.elapsed(), 3000);
+        QTest::qWait(20);
+        ASSERT_FALSE(received.empty());
+        EXPECT_EQ(received.back(), std::vector<std::string>{"/tmp/a.larkspan"});
+    }
+};
+
+TEST_F(DocumentChannelHostile, OnlyItsUserMayConnect)
+{
+    ASSERT_TRUE(server);
+    struct stat info{};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << "others may reach the socket";
+}
+
+// Even with the socket opened to everyone, a process of another user is turned away by
+// its credentials. Changing users needs root.
+TEST_F(DocumentChannelHostile, AnotherUserIsTurnedAway)
+{
+    ASSERT_TRUE(server);
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0777), 0);
+    std::string const message = std::string("larkspan-open 1\n/tmp/b.larkspan", 31) + std::string(2, '\0');
+
+    pid_t const child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        int const fd = connectTo(path);
+        if (fd < 0)
+            _exit(3);
+        sendRaw(fd, message);
+        _exit(answerOf(fd, 10).empty() ? 0 : 1);
+    }
+    int status = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (::waitpid(child, &status, WNOHANG) == 0 && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: answered, 2: no other user, 3: could not connect";
+    QTest::qWait(20);
+    EXPECT_TRUE(received.empty());
+    ExpectAnswered();
+}
+
+TEST_F(DocumentChannelHostile, GarbageIsDropped)
+{
+    ASSERT_TRUE(server);
+    std::string garbage;
+    for (int i = 0; i < 4096; ++i)
+        garbage += static_cast<char>((i * 7919) & 0xff);
+    for (std::string const& bytes : {garbage, std::string("larkspan-open 2\n/x\0\0", 21), std::string(64, '\0')}) {
+        std::string const answer = whileServing([&] {
+            int const fd = connectTo(path);
+            sendRaw(fd, bytes);
+            std::string const reply = answerOf(fd, 10);
+            ::close(fd);
+            return reply;
+        });
+        EXPECT_EQ(answer, "");
+    }
+    EXPECT_TRUE(received.empty());
+    ExpectAnswered();
+}
+
+TEST_F(DocumentChannelHostile, AHugeMessageIsDropped)
+{
+    ASSERT_TRUE(server);
+    std::string const huge = "larkspan-open 1\n/" + std::string(8 << 20, 'a');
+    std::string const answer = whileServing([&] {
+        int const fd = connectTo(path);
+        sendRaw(fd, huge);
+        std::string const reply = answerOf(fd, 10);
+        ::close(fd);
+        return reply;
+    });
+    EXPECT_EQ(answer, "");
+    EXPECT_TRUE(received.empty());
+    ExpectAnswered();
+}
+
+// A client that connects and says nothing, or stops halfway, holds up no one.
+TEST_F(DocumentChannelHostile, SilentClientsBlockNoOne)
+{
+    ASSERT_TRUE(server);
+    int const silent = connectTo(path);
+    ASSERT_GE(silent, 0);
+    int const halfway = connectTo(path);
+    ASSERT_GE(halfway, 0);
+    sendRaw(halfway, "larkspan-open 1\n/tmp/half");
+    QTest::qWait(50);
+    ExpectAnswered();
+    // Both are hung up on in the end.
+    EXPECT_EQ(whileServing([&] { return answerOf(silent, 15) + answerOf(halfway, 15); }), "");
+    ::close(silent);
+    ::close(halfway);
+    EXPECT_EQ(received.size(), 1u);
+}
+
+} // namespace
