@@ -7,7 +7,7 @@
 
 namespace {
 
-using Reader = bool (FileController::*)(fw::FolderItem const&);
+using Reader = bool (FileController::*)(fw::FolderItem const&, FileController::RowDisplay);
 using Writer = bool (FileController::*)(fw::FolderItem const&);
 
 // The reader of a file type name; null for a type the program cannot read.
@@ -74,7 +74,8 @@ bool App::OpenFileWithFolderItem(fw::FolderItem const& f)
         if (f.exists() && !f.isFolder()) {
             if (Reader const read = ReaderFor(f.type())) {
                 FileController controller;
-                opened = (controller.*read)(f);
+                // The roll-up below draws every row, so the reader leaves them to it.
+                opened = (controller.*read)(f, FileController::RowDisplay::LeftToRollUp);
             }
         }
         if (!opened) {

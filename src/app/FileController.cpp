@@ -21,7 +21,7 @@ std::optional<std::string> ReadDocumentBytes(fw::FolderItem const& f)
 
 // Replaces the open document with tasks that have been read whole: the list is emptied and
 // filled in one go, then every row is drawn.
-void FillTaskList(TaskList&& tasks)
+void FillTaskList(TaskList&& tasks, FileController::RowDisplay display)
 {
     MainWindow& window = MainWindowInstance();
     fw::Listbox& list = window.Listbox1;
@@ -31,6 +31,8 @@ void FillTaskList(TaskList&& tasks)
         list.addRow();
         list.setRowTag(list.lastIndex(), std::move(task));
     }
+    if (display == FileController::RowDisplay::LeftToRollUp)
+        return;
     App& app = AppInstance();
     for (int row = 0; row <= list.listCount() - 1; ++row)
         app.RefreshRowDisplay(row);
@@ -47,7 +49,7 @@ TaskRefs TasksOfTheList()
 }
 
 template <typename Reader>
-bool OpenWith(fw::FolderItem const& f, Reader read)
+bool OpenWith(fw::FolderItem const& f, FileController::RowDisplay display, Reader read)
 {
     if (f.isNull())
         return false;
@@ -57,7 +59,7 @@ bool OpenWith(fw::FolderItem const& f, Reader read)
     std::optional<TaskList> tasks = read(*bytes);
     if (!tasks)
         return false;
-    FillTaskList(std::move(*tasks));
+    FillTaskList(std::move(*tasks), display);
     return true;
 }
 
@@ -73,19 +75,19 @@ fw::FolderItem FileController::GetSaveFileHandle()
     return fw::saveFileDialog(LarkspanFormatFileType().name, "SaveFile.larkspan");
 }
 
-bool FileController::OpenCSVFile(fw::FolderItem const& f)
+bool FileController::OpenCSVFile(fw::FolderItem const& f, RowDisplay display)
 {
-    return OpenWith(f, [](std::string const& bytes) { return CSVDocument::Read(bytes); });
+    return OpenWith(f, display, [](std::string const& bytes) { return CSVDocument::Read(bytes); });
 }
 
-bool FileController::OpenZipCSVFile(fw::FolderItem const& f)
+bool FileController::OpenZipCSVFile(fw::FolderItem const& f, RowDisplay display)
 {
-    return OpenWith(f, [](std::string const& bytes) { return ZipCSVDocument::Read(bytes); });
+    return OpenWith(f, display, [](std::string const& bytes) { return ZipCSVDocument::Read(bytes); });
 }
 
-bool FileController::OpenMrOlvertonFile(fw::FolderItem const& f)
+bool FileController::OpenMrOlvertonFile(fw::FolderItem const& f, RowDisplay display)
 {
-    return OpenWith(f, [](std::string const& bytes) { return MrOlvertonPackage::Read(bytes); });
+    return OpenWith(f, display, [](std::string const& bytes) { return MrOlvertonPackage::Read(bytes); });
 }
 
 bool FileController::SaveCSVFile(fw::FolderItem const& f)

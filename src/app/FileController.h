@@ -9,12 +9,16 @@
 // None of them touches the document's path, modified flag, title or recent documents.
 class FileController {
 public:
+    // A reader draws every row it read, unless the caller rolls the hours up next, which
+    // draws every row anyway.
+    enum class RowDisplay { EachRow, LeftToRollUp };
+
     fw::FolderItem GetOpenFileHandle();
-    bool OpenCSVFile(fw::FolderItem const& f);
+    bool OpenCSVFile(fw::FolderItem const& f, RowDisplay display = RowDisplay::EachRow);
     bool SaveCSVFile(fw::FolderItem const& f);
     fw::FolderItem GetSaveFileHandle();
     bool SaveZipCSVFile(fw::FolderItem const& f);
-    bool OpenZipCSVFile(fw::FolderItem const& f);
-    bool OpenMrOlvertonFile(fw::FolderItem const& f);
+    bool OpenZipCSVFile(fw::FolderItem const& f, RowDisplay display = RowDisplay::EachRow);
+    bool OpenMrOlvertonFile(fw::FolderItem const& f, RowDisplay display = RowDisplay::EachRow);
     double MrOlvertonTimeToInt(std::string const& s);
 };

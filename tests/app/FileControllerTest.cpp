@@ -112,7 +112,7 @@ TEST_F(FileControllerTest, ReadersFillTheListAndEmptyTheNotes)
 
     struct Case {
         char const* file;
-        std::function<bool(FileController&, fw::FolderItem const&)> open;
+        std::function<bool(FileController&, fw::FolderItem const&, FileController::RowDisplay)> open;
         char const* firstNotes;
     };
     Case const cases[] = {
@@ -125,7 +125,7 @@ TEST_F(FileControllerTest, ReadersFillTheListAndEmptyTheNotes)
         FillList(sampleTasks());
         window().NotesArea.setText("notes being edited");
         FileController controller;
-        ASSERT_TRUE(c.open(controller, fw::FolderItem(dir.file(c.file))));
+        ASSERT_TRUE(c.open(controller, fw::FolderItem(dir.file(c.file)), FileController::RowDisplay::EachRow));
         fw::Listbox const& list = window().Listbox1;
         ASSERT_EQ(list.listCount(), 2);
         EXPECT_EQ(window().NotesArea.text(), "");
@@ -144,7 +144,7 @@ TEST_F(FileControllerTest, RefusedFilesChangeNothing)
     storeFile(dir.file("nomember.olverton"), test::zipArchive({ test::storedMember("tallysheet.csv", "0|x") }));
     std::vector<void*> const tags = TagsOfList();
 
-    using Open = bool (FileController::*)(fw::FolderItem const&);
+    using Open = bool (FileController::*)(fw::FolderItem const&, FileController::RowDisplay);
     struct Case {
         char const* file;
         Open open;
@@ -163,7 +163,7 @@ TEST_F(FileControllerTest, RefusedFilesChangeNothing)
         SCOPED_TRACE(c.file);
         fw::FolderItem const file = *c.file ? fw::FolderItem(dir.file(c.file)) : fw::FolderItem();
         FileController controller;
-        EXPECT_FALSE((controller.*c.open)(file));
+        EXPECT_FALSE((controller.*c.open)(file, FileController::RowDisplay::EachRow));
         EXPECT_EQ(TagsOfList(), tags);
         EXPECT_EQ(window().Listbox1.listIndex(), 1);
         EXPECT_EQ(window().NotesArea.text(), "notes being edited");
@@ -174,7 +174,7 @@ TEST_F(FileControllerTest, WritersSaveFilesThatReopenEqual)
 {
     std::vector<Task> const saved = TasksOfList();
     using Save = bool (FileController::*)(fw::FolderItem const&);
-    using Open = bool (FileController::*)(fw::FolderItem const&);
+    using Open = bool (FileController::*)(fw::FolderItem const&, FileController::RowDisplay);
     struct Case {
         char const* file;
         Save save;
@@ -191,7 +191,7 @@ TEST_F(FileControllerTest, WritersSaveFilesThatReopenEqual)
         storeFile(file.nativePath(), "an older document, replaced whole");
         EXPECT_TRUE((FileController().*c.save)(file));
         FillList({});
-        EXPECT_TRUE((FileController().*c.open)(file));
+        EXPECT_TRUE((FileController().*c.open)(file, FileController::RowDisplay::EachRow));
         ExpectSame(TasksOfList(), saved);
     }
     EXPECT_FALSE(FileController().SaveZipCSVFile(fw::FolderItem()));
