@@ -6,6 +6,7 @@
 // zlib at level 9. The ratios are printed at the end of the run.
 #include "app/App.h"
 #include "app/StartUp.h"
+#include "document/RowTexts.h"
 #include "support/DocumentFixture.h"
 #include "ui/MainWindow.h"
 #include <QApplication>
@@ -54,10 +55,28 @@ void BM_SaveEndToEnd(benchmark::State& state)
 }
 BENCHMARK(BM_SaveEndToEnd)->Unit(benchmark::kMillisecond)->MinTime(1);
 
+// The member text as the save writes it: the opened document's, whose parents carry the sums.
+std::string const& SavedMemberText()
+{
+    static std::string const text = [] {
+        fw::Listbox const& list = MainWindowInstance().Listbox1;
+        TaskRefs tasks;
+        for (int row = 0; row < list.listCount(); ++row)
+            tasks.push_back(static_cast<Task const*>(list.rowTag(row).get()));
+        return WriteRowTexts(tasks, LineEnds::LfBetween);
+    }();
+    return text;
+}
+
 void BM_SaveFloor(benchmark::State& state)
 {
+    if (!AppInstance().OpenFileWithFolderItem(DocumentFile())) {
+        state.SkipWithError("not opened");
+        return;
+    }
+    std::string const& text = SavedMemberText();
     for (auto _ : state)
-        CompressAtLevel9(MemberText());
+        CompressAtLevel9(text);
 }
 BENCHMARK(BM_SaveFloor)->Unit(benchmark::kMillisecond)->MinTime(1);
 

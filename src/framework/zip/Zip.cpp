@@ -104,13 +104,16 @@ ZipError ZipArchiveReader::read(std::uint64_t index, std::size_t maxBytes, std::
 
     // The declared size is not trusted: the data is read in blocks until it ends or passes
     // the cap, so a bomb costs at most the cap. Blocks, unlike one growing buffer, never
-    // hold an old and a new copy at once.
+    // hold an old and a new copy at once. The declared size only chooses the first block,
+    // within bounds, so that an honest member up to LargestBlock is read in one piece.
     constexpr std::size_t FirstBlock = std::size_t{64} << 10;
-    constexpr std::size_t LargestBlock = std::size_t{8} << 20;
+    constexpr std::size_t LargestBlock = std::size_t{16} << 20;
+    std::size_t const declared = (stat.valid & ZIP_STAT_SIZE) ? static_cast<std::size_t>(stat.size) : 0;
+    std::size_t const firstBlock = std::clamp(declared + 1, FirstBlock, LargestBlock);
     std::vector<std::string> blocks;
     std::size_t total = 0;
     for (;;) {
-        std::size_t const blockSize = std::clamp(total, FirstBlock, LargestBlock);
+        std::size_t const blockSize = blocks.empty() ? firstBlock : std::clamp(total, FirstBlock, LargestBlock);
         std::string block(blockSize, '\0');
         std::size_t filled = 0;
         while (filled < blockSize) {
