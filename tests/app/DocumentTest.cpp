@@ -134,6 +134,18 @@ TEST_F(DocumentTest, ASuccessfulOpenTitlesCleansRollsUpAndFocusesTheList)
     EXPECT_EQ(app().CurrentFilename, path);
     EXPECT_FALSE(app().FileModified);
     EXPECT_EQ(TaskAt(0).HoursEstimated, 5) << "the parent shows the sum of its subtasks";
+    // Every row is drawn with the sums, once the roll-up has run.
+    fw::Listbox const& list = window().Listbox1;
+    std::vector<std::vector<std::string>> const cells = {
+        {"Plan", "5", "4", "1"}, {"       Write", "3", "2", "1"}, {"       Review", "2", "2", "0"}};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            EXPECT_EQ(list.cell(row, column), cells[row][column]) << row << "," << column;
+            EXPECT_EQ(list.cellBold(row, column), row == 0) << row << "," << column;
+            EXPECT_EQ(list.cellType(row, column) == fw::Listbox::CellType::Editable, row > 0 || column == 0);
+        }
+    }
+    EXPECT_EQ(window().StatusBar.text(), "Estimated: 2.5d   Done: 1h   Remaining: 2d (20% completed)");
     EXPECT_EQ(RecentPaths(), (std::vector<std::string> {path}));
     EXPECT_EQ(RecentMenu(), (std::vector<std::string> {"plan.csv"}));
     EXPECT_TRUE(window().Listbox1.hasFocus());
