@@ -1,3 +1,4 @@
+#include "support/TempDir.h"
 #include "AppFixture.h"
 #include "ModalAnswerer.h"
 #include "app/App.h"
@@ -17,23 +18,12 @@
 
 namespace {
 
+using test::contentOf;
+using test::namesIn;
+
 using fw::faults::Call;
 
-std::string contentOf(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
-std::set<std::string> namesIn(std::string const& folder)
-{
-    std::set<std::string> names;
-    for (auto const& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 enum class Command { Save, SaveAs };
 enum class Format { Own, Rows };

@@ -12,21 +12,8 @@
 
 namespace {
 
-std::string contentOf(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-std::set<std::string> namesIn(std::string const& folder)
-{
-    std::set<std::string> names;
-    for (auto const& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
+using test::contentOf;
+using test::namesIn;
 
 mode_t permissionsOf(std::string const& path)
 {

@@ -7,13 +7,7 @@
 
 namespace {
 
-std::string contentOf(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using test::contentOf;
 
 std::vector<std::string> linesOf(std::string text)
 {

@@ -12,23 +12,12 @@
 
 namespace {
 
+using test::contentOf;
+using test::namesIn;
+
 using fw::faults::Call;
 
-std::string contentOf(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
-std::set<std::string> namesIn(std::string const& folder)
-{
-    std::set<std::string> names;
-    for (auto const& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 TEST(PreferencesFaults, AFailedSaveKeepsTheOldFileAndTheNextOneWorks)
 {

@@ -14,28 +14,17 @@
 
 namespace {
 
+using test::contentOf;
+using test::namesIn;
+
 using Entries = std::map<std::string, std::string>;
 
-std::string contentOf(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 void writeFile(std::string const& path, std::string const& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::set<std::string> namesIn(std::string const& folder)
-{
-    std::set<std::string> names;
-    for (auto const& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 class Preferences : public testing::Test {
 protected:

@@ -1,7 +1,13 @@
 #pragma once
+#include <set>
 #include <string>
 
 namespace test {
+
+// The whole content of a file; empty when it cannot be read.
+std::string contentOf(std::string const& path);
+// The names of the entries in a folder.
+std::set<std::string> namesIn(std::string const& folder);
 
 // A fresh folder under the system's temporary folder, removed with everything in it
 // when the object goes.
