@@ -10,6 +10,9 @@
 namespace {
 
 constexpr std::size_t KeptBeforeAdd = 11;
+// The list holds a dozen paths; a file far larger was not written by the program and is
+// not read (it would fill the submenu with thousands of entries).
+constexpr std::size_t MaxListBytes = std::size_t{1} << 20;
 
 // "recentfiles" in the data folder; null when there is no application-data folder. The
 // folders are looked up each time, and made only when asked to.
@@ -33,7 +36,7 @@ fw::FolderItem RecentFilesList(bool makeFolders)
 
 std::optional<std::vector<std::string>> ReadPaths(fw::FolderItem const& file)
 {
-    std::optional<fw::TextInputStream> in = fw::TextInputStream::open(file);
+    std::optional<fw::TextInputStream> in = fw::TextInputStream::open(file, MaxListBytes);
     if (!in)
         return std::nullopt;
     std::vector<std::string> paths;

@@ -701,6 +701,20 @@ TEST_F(DocumentTest, RecentDocumentsCapAndDuplicateRules)
     }
 }
 
+// A list far beyond what the program writes is not read: it would fill the submenu.
+TEST_F(DocumentTest, AnOversizedRecentDocumentsFileIsNotRead)
+{
+    std::string const path = WritePlan();
+    std::string text;
+    while (text.size() <= (std::size_t{1} << 20))
+        text += path + "\n";
+    WriteFile(DataFolder() + "/recentfiles", text);
+    app().RefreshRecentFilesMenu();
+    EXPECT_EQ(FileOpenRecentMenuItem().count(), 0);
+    app().AddFileToRecentFiles("/docs/N");
+    EXPECT_EQ(RecentPaths(), (std::vector<std::string> {"/docs/N"}));
+}
+
 TEST_F(DocumentTest, RecentDocumentsFileIsMadeWithItsFoldersAndRemoveRewritesIt)
 {
     std::filesystem::remove_all(home.dataHome() + "/tollerwick");
