@@ -267,8 +267,9 @@ TEST(OwnFormat, RefusesBrokenFiles)
 TEST(OwnFormat, RefusesABombWithinBoundedMemory)
 {
     std::string const bomb = test::zipArchive({ test::zeroBomb("tallysheet.csv", 1u << 30) });
-    bool const measured = test::resetPeakMemory();
+    [[maybe_unused]] bool const measured = test::resetPeakMemory();
     EXPECT_FALSE(ZipCSVDocument::Read(bomb));
+    // The sanitizer's shadow memory and quarantine make resident memory meaningless there.
 #if !defined(__SANITIZE_ADDRESS__)
     if (measured) {
         EXPECT_LT(test::peakMemoryBytes(), std::size_t { 300 } << 20);
