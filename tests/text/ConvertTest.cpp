@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -48,6 +49,31 @@ TEST(NumberText, DoubleTextHasFifteenSignificantDigits)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(fw::strDouble(c.value), c.text);
     }
+}
+
+// The text is exactly what "%.15g" gives, for whole amounts, hundredths and anything else.
+TEST(NumberText, DoubleTextIsWhatPrintfGives)
+{
+    std::mt19937_64 random(99);
+    auto printf15 = [](double v) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.15g", v);
+        return std::string(buffer);
+    };
+    std::vector<double> values = { 0.29, 0.1 + 0.2, 1e13, 9999999999999.99, -9999999999999.99, 1e13 - 0.01, 0.01,
+        -0.01, 0.05, 100.25, 123.4, -7, 1e-300, 5e-324, 0.125, 2.675, 1.005 };
+    for (int i = 0; i < 20000; ++i) {
+        auto const cents = static_cast<std::int64_t>(random() % 2000000000001) - 1000000000000;
+        values.push_back(static_cast<double>(cents) / 100);
+        values.push_back(static_cast<double>(cents) / 100 * 1000);
+        std::uint64_t bits = random();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v))
+            values.push_back(v);
+    }
+    for (double v : values)
+        ASSERT_EQ(fw::strDouble(v), printf15(v)) << std::hexfloat << v;
 }
 
 TEST(NumberText, AmountsOfUpToFifteenDigitsReadBackExactly)

@@ -176,10 +176,47 @@ double readDecimal(std::string_view text)
 
 } // namespace
 
+namespace {
+
+// Amounts are nearly always whole or in hundredths. Such a value is within a rounding error
+// of n / 100 for a whole n of at most 15 digits, so its 15-digit text is exactly that decimal,
+// written here without the general formatter's cost.
+bool writeHundredths(double value, std::string& text)
+{
+    if (!(std::fabs(value) < 1e13))
+        return false;
+    double const scaled = value * 100;
+    double const whole = std::nearbyint(scaled);
+    if (scaled != whole || (value == 0 && std::signbit(value)))
+        return false;
+    auto hundredths = static_cast<std::int64_t>(whole);
+    bool const negative = hundredths < 0;
+    if (negative)
+        hundredths = -hundredths;
+    char buffer[32];
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, hundredths / 100).ptr;
+    int const fraction = static_cast<int>(hundredths % 100);
+    if (fraction != 0) {
+        *end++ = '.';
+        *end++ = static_cast<char>('0' + fraction / 10);
+        if (fraction % 10 != 0)
+            *end++ = static_cast<char>('0' + fraction % 10);
+    }
+    text.clear();
+    if (negative)
+        text += '-';
+    text.append(buffer, end);
+    return true;
+}
+
+} // namespace
+
 std::string strDouble(double value)
 {
     if (!std::isfinite(value))
         return numberText(value);
+    if (std::string text; writeHundredths(value, text))
+        return text;
     char buffer[64];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
     // Just below the largest double, 15 digits round up past it and would read back as
