@@ -2,7 +2,11 @@
 
 #include "document/DocumentLimits.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -20,6 +24,32 @@ std::size_t countLf(std::string_view text)
 
 } // namespace
 
+namespace {
+
+// Makes one task of each line of the text: LF ends a line, and with crLf a CR before it
+// belongs to the line end. The text's last line has no line end.
+void readLines(std::string_view text, bool crLf, TaskList& tasks)
+{
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t const lf = text.find('\n', start);
+        std::string_view line = text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
+        if (crLf && lf != std::string_view::npos && !line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        auto task = std::make_shared<Task>();
+        task->fromCSVString(line);
+        tasks.push_back(std::move(task));
+        if (lf == std::string_view::npos)
+            break;
+        start = lf + 1;
+    }
+}
+
+// Below this many rows a document is read faster than threads start.
+constexpr std::size_t RowsPerThread = 16384;
+
+} // namespace
+
 std::optional<TaskList> ReadRowTexts(std::string_view text, LineEnds lineEnds)
 {
     if (text.empty())
@@ -34,21 +64,37 @@ std::optional<TaskList> ReadRowTexts(std::string_view text, LineEnds lineEnds)
     if (rows > MaxDocumentTasks)
         return std::nullopt;
 
-    TaskList tasks;
-    tasks.reserve(rows);
+    // A large document is read in parts, one thread each; the parts split the text at line
+    // ends, so each holds whole lines and the tasks come out in order.
+    std::size_t const hardware = std::max(1u, std::thread::hardware_concurrency());
+    std::size_t const partCount = std::clamp<std::size_t>(rows / RowsPerThread, 1, std::min<std::size_t>(hardware, 8));
+    std::vector<std::string_view> parts;
     std::size_t start = 0;
-    for (;;) {
-        std::size_t const lf = text.find('\n', start);
-        std::string_view line = text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
-        if (crLf && lf != std::string_view::npos && !line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        auto task = std::make_shared<Task>();
-        task->fromCSVString(line);
-        tasks.push_back(std::move(task));
+    for (std::size_t part = 1; part < partCount && start < text.size(); ++part) {
+        std::size_t const lf = text.find('\n', std::max(start, text.size() / partCount * part));
         if (lf == std::string_view::npos)
             break;
+        std::string_view piece = text.substr(start, lf - start);
+        if (crLf && !piece.empty() && piece.back() == '\r')
+            piece.remove_suffix(1); // The part's last line ended with CR LF.
+        parts.push_back(piece);
         start = lf + 1;
     }
+    parts.push_back(text.substr(start));
+
+    std::vector<TaskList> read(parts.size());
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t part = 1; part < parts.size(); ++part)
+            threads.emplace_back([&, part] { readLines(parts[part], crLf, read[part]); });
+        readLines(parts[0], crLf, read[0]);
+    }
+    if (read.size() == 1)
+        return std::move(read[0]);
+    TaskList tasks;
+    tasks.reserve(rows);
+    for (TaskList& part : read)
+        std::move(part.begin(), part.end(), std::back_inserter(tasks));
     return tasks;
 }
 

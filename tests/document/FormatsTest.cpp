@@ -131,6 +131,26 @@ TEST(TextRows, CrLfDoesNotGrowTheNotes)
     EXPECT_EQ(read->at(0)->HoursCompleted, 3);
 }
 
+// A large file is read in parts; every line reads the same wherever the parts meet.
+TEST(TextRows, LargeFilesReadEveryLineInOrder)
+{
+    std::string text;
+    for (int i = 0; i < 100'000; ++i) {
+        if (i % 7 == 3)
+            text += i % 2 ? "\r\n" : "\n"; // a blank row
+        else
+            text += "1|Task " + std::to_string(i) + "|1|2|3|n" + (i % 11 ? "\r\n" : "\n");
+    }
+    std::optional<TaskList> const read = CSVDocument::Read(text);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 100'000u);
+    for (int i = 0; i < 100'000; ++i) {
+        Task const& task = *(*read)[static_cast<std::size_t>(i)];
+        ASSERT_EQ(task.TaskName, i % 7 == 3 ? "" : "Task " + std::to_string(i)) << i;
+        ASSERT_EQ(task.Notes, i % 7 == 3 ? "" : "n") << i;
+    }
+}
+
 TEST(TextRows, RefuseMoreRowsThanADocumentHolds)
 {
     EXPECT_FALSE(CSVDocument::Read(std::string(MaxDocumentTasks + 1, '\n')));
