@@ -10,31 +10,40 @@ namespace {
 using Reader = bool (FileController::*)(fw::FolderItem const&, FileController::RowDisplay);
 using Writer = bool (FileController::*)(fw::FolderItem const&);
 
-// The reader of a file type name; null for a type the program cannot read.
-Reader ReaderFor(std::string const& typeName)
+// The document types by name, with their reader and their writer; the package is import-only.
+struct DocumentKind {
+    fw::FileType const& (*type)();
+    Reader read;
+    Writer write;
+};
+
+DocumentKind const* KindFor(std::string const& typeName)
 {
+    static DocumentKind const kinds[] = {
+        { CommaSeparatedValuesFileType, &FileController::OpenCSVFile, &FileController::SaveCSVFile },
+        { LarkspanFormatFileType, &FileController::OpenZipCSVFile, &FileController::SaveZipCSVFile },
+        { MrOlvertonFormatFileType, &FileController::OpenMrOlvertonFile, nullptr },
+    };
     if (typeName.empty())
         return nullptr;
-    if (typeName == CommaSeparatedValuesFileType().name)
-        return &FileController::OpenCSVFile;
-    if (typeName == LarkspanFormatFileType().name)
-        return &FileController::OpenZipCSVFile;
-    if (typeName == MrOlvertonFormatFileType().name)
-        return &FileController::OpenMrOlvertonFile;
+    for (DocumentKind const& kind : kinds)
+        if (typeName == kind.type().name)
+            return &kind;
     return nullptr;
 }
 
-// The writer of a file type name; null for a type the program never writes, such as the
-// import-only package.
+// Null for a type the program cannot read.
+Reader ReaderFor(std::string const& typeName)
+{
+    DocumentKind const* kind = KindFor(typeName);
+    return kind ? kind->read : nullptr;
+}
+
+// Null for a type the program never writes.
 Writer WriterFor(std::string const& typeName)
 {
-    if (typeName.empty())
-        return nullptr;
-    if (typeName == CommaSeparatedValuesFileType().name)
-        return &FileController::SaveCSVFile;
-    if (typeName == LarkspanFormatFileType().name)
-        return &FileController::SaveZipCSVFile;
-    return nullptr;
+    DocumentKind const* kind = KindFor(typeName);
+    return kind ? kind->write : nullptr;
 }
 
 constexpr char const* UnableToOpen = "Unable to open file.";
