@@ -26,19 +26,34 @@ std::size_t countLf(std::string_view text)
 
 namespace {
 
+// Tasks are made in blocks of this many, one allocation each, rather than one allocation per
+// task: a large document then costs a small number of allocations to read and to free. A
+// block lives while any of its tasks does, so a few surviving tasks keep at most a block each.
+constexpr std::size_t TasksPerBlock = 1024;
+
 // Makes one task of each line of the text: LF ends a line, and with crLf a CR before it
 // belongs to the line end. The text's last line has no line end.
 void readLines(std::string_view text, bool crLf, TaskList& tasks)
 {
+    std::size_t const lines = countLf(text) + 1;
+    tasks.reserve(tasks.size() + lines);
+    std::shared_ptr<Task[]> block;
+    std::size_t used = TasksPerBlock;
+    std::size_t left = lines;
     std::size_t start = 0;
     for (;;) {
         std::size_t const lf = text.find('\n', start);
         std::string_view line = text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
         if (crLf && lf != std::string_view::npos && !line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        auto task = std::make_shared<Task>();
+        if (used == TasksPerBlock) {
+            block = std::make_shared<Task[]>(std::min(left, TasksPerBlock));
+            used = 0;
+        }
+        Task* const task = &block[used++];
+        --left;
         task->fromCSVString(line);
-        tasks.push_back(std::move(task));
+        tasks.emplace_back(block, task); // Shares the block's ownership.
         if (lf == std::string_view::npos)
             break;
         start = lf + 1;
