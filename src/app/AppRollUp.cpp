@@ -77,23 +77,25 @@ void App::SumTheHours()
 {
     MainWindow& window = MainWindowInstance();
     fw::Listbox& list = window.Listbox1;
-    int const selectedRow = list.listIndex();
     OutlineRollUp& index = TheRollUp().rollUp;
     index.startFullPass();
     RollUp rollUp;
-    // Going upwards, the row below has already been summed and displayed, so its task is
-    // at hand for the parent test without another look-up.
-    Task const* below = nullptr;
     for (int row = list.listCount() - 1; row >= 0; --row) {
         Task& task = RowTask(list, row);
         rollUp.visit(task);
         index.fullPassVisited(row, task);
-        ShowTaskRow(list, row, task, below);
-        if (row == selectedRow)
-            window.NotesArea.setText(task.Notes);
-        below = &task; // The row's tag keeps it alive.
     }
     index.finishFullPass();
+    // With every sum final, each row is drawn from its own task and the one below, so
+    // the rows can be drawn in any order.
+    int const lastRow = list.listCount() - 1;
+    list.rewriteRows([&list, lastRow](fw::Listbox::RowCells& cells) {
+        int const row = cells.row();
+        ShowTaskRow(cells, RowTask(list, row), row < lastRow ? &RowTask(list, row + 1) : nullptr);
+    });
+    int const selectedRow = list.listIndex();
+    if (selectedRow != -1)
+        window.NotesArea.setText(RowTask(list, selectedRow).Notes);
     TheRollUp().version = list.rowsVersion();
     RefreshSummary();
 }

@@ -27,10 +27,7 @@ void FillTaskList(TaskList&& tasks, FileController::RowDisplay display)
     fw::Listbox& list = window.Listbox1;
     list.deleteAllRows();
     window.NotesArea.setText("");
-    for (std::shared_ptr<Task>& task : tasks) {
-        list.addRow();
-        list.setRowTag(list.lastIndex(), std::move(task));
-    }
+    list.addRows({ std::make_move_iterator(tasks.begin()), std::make_move_iterator(tasks.end()) });
     if (display == FileController::RowDisplay::LeftToRollUp)
         return;
     App& app = AppInstance();

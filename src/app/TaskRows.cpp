@@ -31,18 +31,18 @@ void TaskNameCellText(Task const& task, std::string& out)
         std::replace(out.begin() + static_cast<std::ptrdiff_t>(indent), out.end(), '\t', ' ');
 }
 
-void ShowTaskRow(fw::Listbox& list, int row, Task const& task, Task const* next)
+void ShowTaskRow(fw::Listbox::RowCells& cells, Task const& task, Task const* next)
 {
     // Reused between rows: redisplaying every row then allocates nothing for the names.
     thread_local std::string text;
     TaskNameCellText(task, text);
-    list.setCell(row, 0, text);
+    cells.setCell(0, text);
     // A blank new task keeps empty hour cells until it gets a name or an amount.
     if (!task.TaskName.empty() || task.HoursEstimated > 0 || task.HoursRemaining > 0
         || task.HoursCompleted > 0) {
-        list.setCell(row, 1, Task::HoursAsString(task.HoursEstimated));
-        list.setCell(row, 2, Task::HoursAsString(task.HoursRemaining));
-        list.setCell(row, 3, Task::HoursAsString(task.HoursCompleted));
+        cells.setCell(1, Task::HoursAsString(task.HoursEstimated));
+        cells.setCell(2, Task::HoursAsString(task.HoursRemaining));
+        cells.setCell(3, Task::HoursAsString(task.HoursCompleted));
     } else {
         // Left alone, the cells keep what was typed for this task, which reads back as its
         // amounts. Text that reads as another amount belongs to the task that stood in the
@@ -50,10 +50,10 @@ void ShowTaskRow(fw::Listbox& list, int row, Task const& task, Task const* next)
         // the empty cells of a blank task.
         double const amounts[] = { task.HoursEstimated, task.HoursRemaining, task.HoursCompleted };
         for (int column = 1; column <= 3; ++column) {
-            std::string const shown = list.cell(row, column);
+            std::string const& shown = cells.cell(column);
             if (!shown.empty() && Task::StringToHours(shown) != amounts[column - 1]) {
                 for (int hourColumn = 1; hourColumn <= 3; ++hourColumn)
-                    list.setCell(row, hourColumn, std::string());
+                    cells.setCell(hourColumn, {});
                 break;
             }
         }
@@ -62,10 +62,15 @@ void ShowTaskRow(fw::Listbox& list, int row, Task const& task, Task const* next)
     bool const parent
         = next && RollUp::effectiveDepth(next->Depth) > RollUp::effectiveDepth(task.Depth);
     for (int column = 0; column < 4; ++column) {
-        list.setCellBold(row, column, parent);
-        list.setCellType(row, column,
+        cells.setCellBold(column, parent);
+        cells.setCellType(column,
             parent && column > 0 ? fw::Listbox::CellType::Default : fw::Listbox::CellType::Editable);
     }
+}
+
+void ShowTaskRow(fw::Listbox& list, int row, Task const& task, Task const* next)
+{
+    list.rewriteRow(row, [&](fw::Listbox::RowCells& cells) { ShowTaskRow(cells, task, next); });
 }
 
 bool TaskIsDone(Task const& task)

@@ -857,4 +857,67 @@ TEST(ListboxLifetime, ListDestroyedWhileEditingRunsNoHook)
     EXPECT_FALSE(called);
 }
 
+// A document's worth of rows: added in one go, rewritten on several threads, and emptied
+// while their tags are freed aside. Every row must still get exactly its own cells.
+TEST_F(ListboxTest, ALongListIsFilledRewrittenAndEmptiedInBulk)
+{
+    constexpr int Rows = 50000;
+    std::vector<Listbox::Tag> tags;
+    for (int row = 0; row < Rows; ++row)
+        tags.push_back(std::make_shared<int>(row));
+    addRows(2);
+    list.addRows(std::move(tags));
+    ASSERT_EQ(list.listCount(), Rows + 2);
+    EXPECT_EQ(list.lastIndex(), Rows + 1);
+    EXPECT_EQ(tagOf(list.rowTag(1)), 1);
+    EXPECT_EQ(tagOf(list.rowTag(2)), 0);
+    EXPECT_EQ(tagOf(list.rowTag(Rows + 1)), Rows - 1);
+    EXPECT_EQ(list.cell(Rows + 1, 0), "");
+
+    auto const text = [](int row, int column) { return std::to_string(row * 4 + column); };
+    list.rewriteRows([&](Listbox::RowCells& cells) {
+        int const row = cells.row();
+        for (int column = 0; column < 4; ++column) {
+            cells.setCell(column, text(row, column) + cells.cell(column));
+            cells.setCellBold(column, row % 3 == column);
+            cells.setCellType(column, row % 2 ? Listbox::CellType::Editable : Listbox::CellType::Default);
+        }
+    });
+    for (int row = 0; row < list.listCount(); ++row)
+        for (int column = 0; column < 4; ++column) {
+            std::string const old = row < 2 && column == 0 ? "Task " + std::to_string(row) : "";
+            ASSERT_EQ(list.cell(row, column), text(row, column) + old) << CellAt{ row, column };
+            ASSERT_EQ(list.cellBold(row, column), row % 3 == column) << CellAt{ row, column };
+            ASSERT_EQ(list.cellType(row, column) == Listbox::CellType::Editable, row % 2 == 1) << CellAt{ row, column };
+        }
+    QApplication::processEvents();
+    EXPECT_EQ(model()->rowCount(), Rows + 2);
+    EXPECT_EQ(model()->index(Rows, 2).data().toString().toStdString(), text(Rows, 2));
+
+    list.deleteAllRows();
+    EXPECT_EQ(list.listCount(), 0);
+    EXPECT_EQ(model()->rowCount(), 0);
+    addRows(1);
+    EXPECT_EQ(list.cell(0, 0), "Task 0");
+}
+
+TEST(ListboxFreeing, RowsFreedAsideAreGoneWhenTheListIs)
+{
+    std::weak_ptr<void> watched;
+    {
+        Listbox list;
+        list.setColumnCount(2);
+        for (int round = 0; round < 3; ++round) {
+            std::vector<Listbox::Tag> tags;
+            for (int row = 0; row < 20000; ++row)
+                tags.push_back(std::make_shared<std::string>(std::to_string(row)));
+            watched = tags.back();
+            list.addRows(std::move(tags));
+            list.setCell(19999, 1, std::string(100, 'x'));
+            list.deleteAllRows();
+        }
+    }
+    EXPECT_TRUE(watched.expired());
+}
+
 } // namespace

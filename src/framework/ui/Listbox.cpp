@@ -7,10 +7,36 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 namespace fw {
 
 using namespace listbox;
+
+namespace {
+
+// Runs work(first, end) over ranges of the rows [0, rows), on several threads at once when
+// the rows are many, and returns when every range is done. The part runs on the calling
+// thread; the ranges are in row order.
+template <class Work>
+void inParallel(int rows, Work const& work)
+{
+    // Below this many rows per thread the work is done before threads would have started.
+    constexpr int RowsPerThread = 8192;
+    int const most = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    int const threads = std::clamp(rows / RowsPerThread, 1, most);
+    auto range = [&](int part) {
+        work(static_cast<int>(static_cast<long long>(rows) * part / threads),
+             static_cast<int>(static_cast<long long>(rows) * (part + 1) / threads), part);
+    };
+    std::vector<std::jthread> helpers;
+    for (int part = 1; part < threads; ++part)
+        helpers.emplace_back(range, part);
+    range(0);
+}
+
+} // namespace
 
 struct Listbox::Impl : ListCore {
     using ListCore::ListCore;
@@ -280,6 +306,22 @@ void Listbox::addRow()
     d->scheduleUpdate();
 }
 
+void Listbox::addRows(std::vector<Tag>&& tags)
+{
+    if (tags.empty())
+        return;
+    std::size_t const cells = tags.size() * static_cast<std::size_t>(d->columns);
+    d->texts.resize(d->texts.size() + cells);
+    d->flags.resize(d->flags.size() + cells, 0);
+    if (d->tags.empty())
+        d->tags = std::move(tags);
+    else
+        d->tags.insert(d->tags.end(), std::make_move_iterator(tags.begin()), std::make_move_iterator(tags.end()));
+    ++d->rowsVersion;
+    d->lastIndex = d->rowCount() - 1;
+    d->scheduleUpdate();
+}
+
 int Listbox::lastIndex() const
 {
     return d->lastIndex;
@@ -326,6 +368,11 @@ void Listbox::deleteAllRows()
 {
     d->cancelEdit();
     auto clear = [this] {
+        // Freeing the cells and tags of a long list costs more than everything else here,
+        // and nothing waits for it: a thread of its own frees them.
+        constexpr int RowsFreedAside = 8192;
+        if (d->rowCount() >= RowsFreedAside)
+            d->freeRowsAside();
         d->texts.clear();
         d->flags.clear();
         d->tags.clear();
@@ -414,6 +461,68 @@ void Listbox::setCellType(int row, int column, CellType type)
         return;
     std::uint8_t& flags = d->flags[d->at(row, column)];
     flags = type == CellType::Editable ? (flags | kEditable) : (flags & ~kEditable);
+}
+
+std::string const& Listbox::RowCells::cell(int column) const
+{
+    Q_ASSERT(m_core.validCell(m_row, column));
+    return m_core.texts[m_core.at(m_row, column)];
+}
+
+void Listbox::RowCells::setCell(int column, std::string_view text)
+{
+    Q_ASSERT(m_core.validCell(m_row, column));
+    std::string& cell = m_core.texts[m_core.at(m_row, column)];
+    if (cell == text)
+        return;
+    cell = text;
+    m_changed = true;
+}
+
+void Listbox::RowCells::setCellBold(int column, bool bold)
+{
+    Q_ASSERT(m_core.validCell(m_row, column));
+    std::uint8_t& flags = m_core.flags[m_core.at(m_row, column)];
+    std::uint8_t const changed = bold ? (flags | kBold) : (flags & ~kBold);
+    if (changed == flags)
+        return;
+    flags = changed;
+    m_changed = true;
+}
+
+void Listbox::RowCells::setCellType(int column, CellType type)
+{
+    Q_ASSERT(m_core.validCell(m_row, column));
+    std::uint8_t& flags = m_core.flags[m_core.at(m_row, column)];
+    flags = type == CellType::Editable ? (flags | kEditable) : (flags & ~kEditable);
+}
+
+void Listbox::rewriteRow(int row, std::function<void(RowCells&)> const& write)
+{
+    Q_ASSERT(d->validRow(row));
+    if (!d->validRow(row))
+        return;
+    RowCells cells(*d, row);
+    write(cells);
+    if (cells.m_changed)
+        d->scheduleUpdate();
+}
+
+void Listbox::rewriteRows(std::function<void(RowCells&)> const& write)
+{
+    // Each range's own flag, written once: a shared one would be written by all threads at once.
+    std::vector<char> changed(8, 0);
+    inParallel(d->rowCount(), [&](int first, int end, int part) {
+        bool any = false;
+        for (int row = first; row < end; ++row) {
+            RowCells cells(*d, row);
+            write(cells);
+            any = any || cells.m_changed;
+        }
+        changed[static_cast<std::size_t>(part)] = any;
+    });
+    if (std::find(changed.begin(), changed.end(), 1) != changed.end())
+        d->scheduleUpdate();
 }
 
 void Listbox::editCell(int row, int column)

@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace fw {
 
@@ -14,6 +16,8 @@ class Graphics;
 // anything by itself: the view updates once when control returns to the event loop, so a
 // command that rewrites every row costs one update.
 class Listbox final : public Control {
+    struct Impl;
+
 public:
     enum class CellType { Default = 0, Editable = 3 };
     using Tag = std::shared_ptr<void>;
@@ -47,9 +51,11 @@ public:
     bool selected(int row) const;
 
     void addRow(); // A row of empty cells at the end.
+    void addRows(std::vector<Tag>&& tags); // A row of empty cells for each tag, at the end.
     int lastIndex() const; // The row added or inserted last; -1 when none or when it was removed.
     void insertRow(int row); // Later rows move one down; row == listCount() appends.
     void removeRow(int row); // Later rows move one up; removing the selected row leaves none selected.
+    // The tags of a long list are released on several threads at once.
     void deleteAllRows();
 
     Tag const& rowTag(int row) const; // Valid until the list changes; copy it to keep it.
@@ -64,6 +70,29 @@ public:
     void setCellBold(int row, int column, bool);
     CellType cellType(int row, int column) const;
     void setCellType(int row, int column, CellType);
+
+    // The cells of one row as rewriteRow and rewriteRows hand them out: the same reads and
+    // writes as the list's own, for that row only and without the list's checks of the row.
+    class RowCells {
+    public:
+        int row() const { return m_row; }
+        std::string const& cell(int column) const;
+        void setCell(int column, std::string_view text);
+        void setCellBold(int column, bool);
+        void setCellType(int column, CellType);
+
+    private:
+        friend class Listbox;
+        RowCells(Impl& core, int row) : m_core(core), m_row(row) {}
+        Impl& m_core;
+        int m_row;
+        bool m_changed = false;
+    };
+    void rewriteRow(int row, std::function<void(RowCells&)> const& write);
+    // Hands every row to write, on several threads at once when the rows are many: write
+    // must change nothing but the row it is given, and read nothing another row's write
+    // changes. The list itself (its tags included) may be read, not changed.
+    void rewriteRows(std::function<void(RowCells&)> const& write);
 
     // Opens the in-place editor on the cell (raising onCellGotFocus). An open editor is
     // committed when it moves to another cell, when the current cell moves, and before
@@ -91,7 +120,6 @@ public:
     std::function<bool(int row, int column, int x, int y)> onCellClick; // False: usual handling.
 
 private:
-    struct Impl;
     explicit Listbox(std::unique_ptr<Impl>);
     std::unique_ptr<Impl> d;
 };

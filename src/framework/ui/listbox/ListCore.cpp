@@ -67,6 +67,17 @@ void ListCore::insertStorage(int row)
     tags.insert(tags.begin() + row, Listbox::Tag());
 }
 
+void ListCore::freeRowsAside()
+{
+    freeing = std::jthread([texts = std::move(texts), tags = std::move(tags), previous = std::move(freeing)]() mutable {
+        // One at a time: rows taken out faster than they are freed wait rather than
+        // compete for the allocator.
+        previous = std::jthread();
+        texts = {};
+        tags = {};
+    });
+}
+
 void ListCore::eraseStorage(int row)
 {
     ++rowsVersion;

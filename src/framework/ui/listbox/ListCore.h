@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 class QEvent;
@@ -86,6 +87,7 @@ struct ListCore {
 
     bool updateQueued = false;
     bool quiet = false; // Set while the list is destroyed: no hook runs any more.
+    std::jthread freeing; // Frees rows taken out of the list; joined before the list goes.
 
     int rowCount() const { return static_cast<int>(tags.size()); }
     bool validRow(int row) const { return row >= 0 && row < rowCount(); }
@@ -96,6 +98,8 @@ struct ListCore {
     }
 
     void insertStorage(int row);
+    // Hands the cells and tags to a thread that frees them, leaving the storage empty.
+    void freeRowsAside();
     void eraseStorage(int row);
     void moveStorage(int from, int to);
 
