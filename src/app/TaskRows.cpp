@@ -50,7 +50,7 @@ void ShowTaskRow(fw::Listbox::RowCells& cells, Task const& task, Task const* nex
         // the empty cells of a blank task.
         double const amounts[] = { task.HoursEstimated, task.HoursRemaining, task.HoursCompleted };
         for (int column = 1; column <= 3; ++column) {
-            std::string const& shown = cells.cell(column);
+            std::string_view const shown = cells.cell(column);
             if (!shown.empty() && Task::StringToHours(shown) != amounts[column - 1]) {
                 for (int hourColumn = 1; hourColumn <= 3; ++hourColumn)
                     cells.setCell(hourColumn, {});

@@ -878,7 +878,7 @@ TEST_F(ListboxTest, ALongListIsFilledRewrittenAndEmptiedInBulk)
     list.rewriteRows([&](Listbox::RowCells& cells) {
         int const row = cells.row();
         for (int column = 0; column < 4; ++column) {
-            cells.setCell(column, text(row, column) + cells.cell(column));
+            cells.setCell(column, text(row, column).append(cells.cell(column)));
             cells.setCellBold(column, row % 3 == column);
             cells.setCellType(column, row % 2 ? Listbox::CellType::Editable : Listbox::CellType::Default);
         }

@@ -116,17 +116,17 @@ void Listbox::setColumnCount(int count)
     int const selected = d->selectedRow();
     auto relayout = [this, count] {
         int const rows = d->rowCount();
-        std::vector<std::string> texts(static_cast<std::size_t>(rows) * static_cast<std::size_t>(count));
+        std::vector<std::string_view> texts(static_cast<std::size_t>(rows) * static_cast<std::size_t>(count));
         std::vector<std::uint8_t> flags(texts.size(), 0);
         int const kept = std::min(count, d->columns);
         for (int row = 0; row < rows; ++row) {
             for (int column = 0; column < kept; ++column) {
                 std::size_t const to = static_cast<std::size_t>(row) * static_cast<std::size_t>(count) + static_cast<std::size_t>(column);
-                texts[to] = std::move(d->texts[d->at(row, column)]);
+                texts[to] = d->texts[d->at(row, column)];
                 flags[to] = d->flags[d->at(row, column)];
             }
         }
-        d->texts = std::move(texts);
+        d->texts.cells() = std::move(texts);
         d->flags = std::move(flags);
         d->columns = count;
         d->alignments.resize(static_cast<std::size_t>(count), Align::Left);
@@ -412,7 +412,7 @@ unsigned long long Listbox::rowsVersion() const
 std::string Listbox::cell(int row, int column) const
 {
     Q_ASSERT(d->validCell(row, column));
-    return d->validCell(row, column) ? d->texts[d->at(row, column)] : std::string();
+    return d->validCell(row, column) ? std::string(d->texts[d->at(row, column)]) : std::string();
 }
 
 void Listbox::setCell(int row, int column, std::string const& text)
@@ -421,10 +421,10 @@ void Listbox::setCell(int row, int column, std::string const& text)
     if (!d->validCell(row, column))
         return;
     // Redisplaying every row mostly writes what is already there.
-    std::string& cell = d->texts[d->at(row, column)];
-    if (cell == text)
+    std::size_t const cell = d->at(row, column);
+    if (d->texts[cell] == text)
         return;
-    cell = text;
+    d->texts.set(cell, text);
     d->scheduleUpdate();
 }
 
@@ -463,7 +463,7 @@ void Listbox::setCellType(int row, int column, CellType type)
     flags = type == CellType::Editable ? (flags | kEditable) : (flags & ~kEditable);
 }
 
-std::string const& Listbox::RowCells::cell(int column) const
+std::string_view Listbox::RowCells::cell(int column) const
 {
     Q_ASSERT(m_core.validCell(m_row, column));
     return m_core.texts[m_core.at(m_row, column)];
@@ -472,10 +472,13 @@ std::string const& Listbox::RowCells::cell(int column) const
 void Listbox::RowCells::setCell(int column, std::string_view text)
 {
     Q_ASSERT(m_core.validCell(m_row, column));
-    std::string& cell = m_core.texts[m_core.at(m_row, column)];
-    if (cell == text)
+    std::size_t const cell = m_core.at(m_row, column);
+    if (m_core.texts[cell] == text)
         return;
-    cell = text;
+    if (m_room)
+        m_core.texts.set(cell, text, *m_room);
+    else
+        m_core.texts.set(cell, text);
     m_changed = true;
 }
 
@@ -512,15 +515,19 @@ void Listbox::rewriteRows(std::function<void(RowCells&)> const& write)
 {
     // Each range's own flag, written once: a shared one would be written by all threads at once.
     std::vector<char> changed(8, 0);
+    // Each thread writes texts into room of its own.
+    std::vector<TextRoom> rooms(8);
     inParallel(d->rowCount(), [&](int first, int end, int part) {
         bool any = false;
         for (int row = first; row < end; ++row) {
-            RowCells cells(*d, row);
+            RowCells cells(*d, row, &rooms[static_cast<std::size_t>(part)]);
             write(cells);
             any = any || cells.m_changed;
         }
         changed[static_cast<std::size_t>(part)] = any;
     });
+    for (TextRoom& room : rooms)
+        d->texts.adopt(std::move(room));
     if (std::find(changed.begin(), changed.end(), 1) != changed.end())
         d->scheduleUpdate();
 }

@@ -9,6 +9,9 @@
 namespace fw {
 
 class Graphics;
+namespace listbox {
+class TextRoom;
+}
 
 // The multi-column list that holds a document: rows of cell texts with per-cell bold and
 // edit type, and a tag per row that moves with the row (also when the person drags a
@@ -76,16 +79,17 @@ public:
     class RowCells {
     public:
         int row() const { return m_row; }
-        std::string const& cell(int column) const;
+        std::string_view cell(int column) const; // Good until the row's next write.
         void setCell(int column, std::string_view text);
         void setCellBold(int column, bool);
         void setCellType(int column, CellType);
 
     private:
         friend class Listbox;
-        RowCells(Impl& core, int row) : m_core(core), m_row(row) {}
+        RowCells(Impl& core, int row, listbox::TextRoom* room = nullptr) : m_core(core), m_row(row), m_room(room) {}
         Impl& m_core;
         int m_row;
+        listbox::TextRoom* m_room;
         bool m_changed = false;
     };
     void rewriteRow(int row, std::function<void(RowCells&)> const& write);

@@ -62,7 +62,7 @@ Qt::Alignment toQtAlignment(Align align)
 void ListCore::insertStorage(int row)
 {
     ++rowsVersion;
-    texts.insert(texts.begin() + static_cast<std::ptrdiff_t>(at(row, 0)), static_cast<std::size_t>(columns), std::string());
+    texts.insert(at(row, 0), static_cast<std::size_t>(columns));
     flags.insert(flags.begin() + static_cast<std::ptrdiff_t>(at(row, 0)), static_cast<std::size_t>(columns), std::uint8_t(0));
     tags.insert(tags.begin() + row, Listbox::Tag());
 }
@@ -82,7 +82,7 @@ void ListCore::eraseStorage(int row)
 {
     ++rowsVersion;
     auto const first = static_cast<std::ptrdiff_t>(at(row, 0));
-    texts.erase(texts.begin() + first, texts.begin() + first + columns);
+    texts.erase(at(row, 0), static_cast<std::size_t>(columns));
     flags.erase(flags.begin() + first, flags.begin() + first + columns);
     tags.erase(tags.begin() + row);
 }
@@ -103,7 +103,7 @@ void ListCore::moveStorage(int from, int to)
         else
             std::rotate(begin + t, begin + f, begin + f + w);
     };
-    rotate(texts, static_cast<std::size_t>(columns));
+    rotate(texts.cells(), static_cast<std::size_t>(columns));
     rotate(flags, static_cast<std::size_t>(columns));
     rotate(tags, 1);
     if (lastIndex == from)
@@ -178,13 +178,19 @@ void ListCore::showPendingRows()
 // happen once, when control is back in the event loop.
 void ListCore::scheduleUpdate()
 {
-    if (!view || updateQueued)
+    if (!view) {
+        texts.compactIfWasteful();
+        return;
+    }
+    if (updateQueued)
         return;
     updateQueued = true;
     QMetaObject::invokeMethod(
         view,
         [this] {
             updateQueued = false;
+            // Back in the event loop nothing holds a view of a cell's text.
+            texts.compactIfWasteful();
             showPendingRows();
             if (view)
                 view->viewport()->update();

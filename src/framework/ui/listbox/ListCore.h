@@ -4,6 +4,7 @@
 // above the framework can include it.
 #include "framework/ui/Listbox.h"
 #include "framework/ui/Types.h"
+#include "framework/ui/listbox/CellTexts.h"
 #include <QFont>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -53,7 +54,7 @@ struct ListCore {
     QPointer<ListModel> model; // Child of the view: gone when a window deletes the view.
 
     int columns = 1;
-    std::vector<std::string> texts;    // rows x columns
+    CellTexts texts;                   // rows x columns
     std::vector<std::uint8_t> flags;   // rows x columns, CellFlag bits
     std::vector<Listbox::Tag> tags;    // one per row; its size is the row count
     int shownRows = 0;                 // Rows the view has been told about.

@@ -78,7 +78,7 @@ void ListCore::commitEdit()
     if (!index.isValid() || !validCell(index.row(), index.column()))
         return;
     int const row = index.row(), column = index.column();
-    texts[at(row, column)] = toStd(value);
+    texts.set(at(row, column), toStd(value));
     scheduleUpdate();
     if (!quiet && q.onCellAction)
         q.onCellAction(row, column);

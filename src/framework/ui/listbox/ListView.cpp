@@ -226,9 +226,9 @@ void ListCore::paintCell(QPainter& painter, QStyleOptionViewItem const& option, 
         // Eliding shapes the whole text, at a cost in memory many times its length; a text
         // of megabytes would take gigabytes. Every character is at least a pixel wide, so a
         // prefix of a few more characters than there are pixels elides the same way.
-        std::string const& cellText = texts[at(row, column)];
+        std::string_view const cellText = texts[at(row, column)];
         std::size_t const shown = (static_cast<std::size_t>(std::max(0, available)) + 2) * 4;
-        QString const text = textMetrics.elidedText(toQt(std::string_view(cellText).substr(0, shown)), Qt::ElideRight,
+        QString const text = textMetrics.elidedText(toQt(cellText.substr(0, shown)), Qt::ElideRight,
                                                     std::max(0, available));
         painter.setFont(textFont);
         painter.setPen(toQt(g.foreColor()));
