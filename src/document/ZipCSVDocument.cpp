@@ -4,10 +4,175 @@
 #include "document/RowTexts.h"
 #include "framework/zip/Zip.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 namespace {
 
 constexpr std::string_view MemberName = "tallysheet.csv";
 constexpr std::string_view MemberComment = "Olverton data file";
+
+// The member inflates this much at a time. Handing a piece to a thread costs little next to
+// parsing it, and once the member has inflated only the last piece or so is left to parse.
+constexpr std::size_t PieceSize = std::size_t{256} << 10;
+
+struct FreeBytes {
+    void operator()(char* bytes) const { std::free(bytes); }
+};
+
+// Inflated bytes. They are malloc'ed, not a std::string: a line longer than a piece grows
+// them with realloc, which moves large blocks without holding two copies at once, and they
+// are never filled with zeros only to be overwritten.
+struct Piece {
+    std::unique_ptr<char, FreeBytes> bytes;
+    std::size_t size = 0;
+    std::size_t capacity = 0;
+
+    bool reserve(std::size_t wanted)
+    {
+        if (wanted <= capacity)
+            return true;
+        void* const grown = std::realloc(bytes.get(), wanted);
+        if (!grown)
+            return false;
+        (void)bytes.release();
+        bytes.reset(static_cast<char*>(grown));
+        capacity = wanted;
+        return true;
+    }
+    std::string_view text() const { return { bytes.get(), size }; }
+};
+
+// Parses runs of whole rows, in the order they are handed over, while the caller inflates
+// the next ones. Below RowsPerThread rows in all, no thread starts and the rows are parsed
+// at the end, where the caller is. A refusal makes the threads skip what is left.
+class RowParse {
+public:
+    RowParse() : m_threadLimit(ReadThreadLimit()) {}
+    ~RowParse() { m_refused = true; } // The threads are joined by their own destructors.
+    RowParse(RowParse const&) = delete;
+    RowParse& operator=(RowParse const&) = delete;
+
+    bool refused() const { return m_refused; }
+
+    // The run's bytes belong to the piece.
+    void add(Piece piece, std::string_view rows)
+    {
+        m_results.push_back(std::make_unique<TaskList>());
+        Run run { std::move(piece), rows, m_results.back().get() };
+        if (m_started) {
+            start(std::move(run));
+            return;
+        }
+        m_heldRows += CountRowsJoinedByLf(rows);
+        m_held.push_back(std::move(run));
+        if (m_heldRows < RowsPerThread || m_threadLimit < 2)
+            return;
+        m_started = true;
+        for (Run& held : m_held)
+            start(std::move(held));
+        m_held.clear();
+    }
+
+    // Parses the last rows here, waits for the threads and gives every task in order.
+    std::optional<TaskList> finish(std::string_view lastRows)
+    {
+        for (Run& held : m_held)
+            parse(held);
+        m_held.clear();
+        TaskList last;
+        Run run { {}, lastRows, &last };
+        parse(run);
+        m_threads.clear();
+        if (m_refused)
+            return std::nullopt;
+        if (m_results.empty())
+            return last;
+        TaskList tasks;
+        tasks.reserve(m_rows);
+        for (auto& result : m_results) {
+            std::move(result->begin(), result->end(), std::back_inserter(tasks));
+            result.reset();
+        }
+        std::move(last.begin(), last.end(), std::back_inserter(tasks));
+        return tasks;
+    }
+
+private:
+    struct Run {
+        Piece piece;
+        std::string_view rows;
+        TaskList* tasks = nullptr;
+    };
+
+    void parse(Run& run)
+    {
+        if (m_refused)
+            return;
+        std::size_t const rows = CountRowsJoinedByLf(run.rows);
+        // Counted before the tasks are made, so a file of too many rows never makes more
+        // tasks than a document may hold, whichever thread comes first.
+        if (m_rows.fetch_add(rows) + rows > MaxDocumentTasks) {
+            m_refused = true;
+            return;
+        }
+        AppendRowTasks(run.rows, rows, *run.tasks);
+    }
+
+    void start(Run run)
+    {
+        bool moreThreads = false;
+        {
+            std::lock_guard lock(m_mutex);
+            m_queue.push_back(std::move(run));
+            moreThreads = m_queue.size() > m_idle && m_threads.size() + 1 < m_threadLimit;
+        }
+        m_wake.notify_one();
+        if (moreThreads)
+            m_threads.emplace_back([this](std::stop_token stop) { work(stop); });
+    }
+
+    // Stopping only ends the wait for more: what is already handed over is parsed first.
+    void work(std::stop_token stop)
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            ++m_idle;
+            bool const more = m_wake.wait(lock, stop, [this] { return !m_queue.empty(); });
+            --m_idle;
+            if (!more)
+                return;
+            Run run = std::move(m_queue.front());
+            m_queue.pop_front();
+            lock.unlock();
+            parse(run);
+            run = {}; // The bytes are freed outside the lock.
+            lock.lock();
+        }
+    }
+
+    std::size_t const m_threadLimit;
+    std::atomic<bool> m_refused = false;
+    std::atomic<std::size_t> m_rows = 0;
+    bool m_started = false;
+    std::size_t m_heldRows = 0;
+    std::vector<Run> m_held;
+    std::vector<std::unique_ptr<TaskList>> m_results;
+    std::mutex m_mutex;
+    std::condition_variable_any m_wake;
+    std::deque<Run> m_queue;
+    std::size_t m_idle = 0;
+    // Last, so that the threads are joined before anything they use goes.
+    std::vector<std::jthread> m_threads;
+};
 
 } // namespace
 
@@ -23,12 +188,56 @@ std::optional<std::string> ZipCSVDocument::Write(TaskRefs const& tasks, std::tim
     return fw::writeZipArchive(member);
 }
 
+// The rows are parsed while the member inflates: each run of whole lines inflated so far goes
+// to a thread, and the part of a line not yet ended waits for the next piece.
 std::optional<TaskList> ZipCSVDocument::Read(std::string_view archive)
 {
     if (archive.size() > MaxDocumentBytes)
         return std::nullopt;
-    std::string rows;
-    if (fw::readZipMember(archive, MemberName, MaxDocumentBytes, rows) != fw::ZipError::None)
+    fw::ZipArchiveReader reader(archive);
+    if (reader.openError() != fw::ZipError::None)
         return std::nullopt;
-    return ReadRowTexts(rows, LineEnds::LfBetween);
+    std::optional<std::uint64_t> const index = reader.locate(MemberName);
+    if (!index)
+        return std::nullopt;
+    fw::ZipMemberReader member(reader, *index, MaxDocumentBytes);
+    if (member.error() != fw::ZipError::None)
+        return std::nullopt;
+
+    Piece piece;
+    std::size_t got = 0;
+    if (!piece.reserve(PieceSize) || member.read(piece.bytes.get(), PieceSize, got) != fw::ZipError::None)
+        return std::nullopt;
+    piece.size = got;
+    if (got < PieceSize)
+        return ReadRowTexts(piece.text(), LineEnds::LfBetween);
+
+    RowParse parse;
+    std::size_t searchFrom = 0; // What comes before is part of a line not yet ended.
+    for (;;) {
+        std::size_t const lf = piece.text().substr(searchFrom).rfind('\n');
+        if (lf != std::string_view::npos) {
+            std::string_view const rest = piece.text().substr(searchFrom + lf + 1);
+            Piece next;
+            if (!next.reserve(rest.size() + PieceSize))
+                return std::nullopt;
+            std::memcpy(next.bytes.get(), rest.data(), rest.size());
+            next.size = rest.size();
+            std::string_view const rows = piece.text().substr(0, searchFrom + lf);
+            parse.add(std::move(piece), rows);
+            piece = std::move(next);
+        }
+        searchFrom = piece.size;
+        if (parse.refused())
+            return std::nullopt;
+        if (piece.capacity - piece.size < PieceSize
+            && !piece.reserve(std::max(piece.size + PieceSize, piece.capacity * 2)))
+            return std::nullopt;
+        if (member.read(piece.bytes.get() + piece.size, PieceSize, got) != fw::ZipError::None)
+            return std::nullopt;
+        piece.size += got;
+        if (got < PieceSize)
+            break;
+    }
+    return parse.finish(piece.text());
 }
