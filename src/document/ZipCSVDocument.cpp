@@ -4,12 +4,14 @@
 #include "document/RowTexts.h"
 #include "framework/zip/Zip.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -23,6 +25,7 @@ constexpr std::string_view MemberComment = "Olverton data file";
 // The member inflates this much at a time. Handing a piece to a thread costs little next to
 // parsing it, and once the member has inflated only the last piece or so is left to parse.
 constexpr std::size_t PieceSize = std::size_t{256} << 10;
+constexpr std::size_t FinalBytes = std::size_t{1} << 20;
 
 struct FreeBytes {
     void operator()(char* bytes) const { std::free(bytes); }
@@ -51,12 +54,19 @@ struct Piece {
     std::string_view text() const { return { bytes.get(), size }; }
 };
 
-// Parses runs of whole rows, in the order they are handed over, while the caller inflates
-// the next ones. Below RowsPerThread rows in all, no thread starts and the rows are parsed
-// at the end, where the caller is. A refusal makes the threads skip what is left.
+// Parses runs of whole rows while the caller inflates the next ones, and gathers their tasks
+// in the order the runs were handed over. Below RowsPerThread rows in all no thread starts,
+// and the rows are parsed at the end by the caller. A refusal makes the threads skip what is
+// left.
 class RowParse {
 public:
-    RowParse() : m_threadLimit(ReadThreadLimit()) {}
+    // expectedBytes, the member's declared size, only decides how much room to keep for
+    // the tasks.
+    explicit RowParse(std::size_t expectedBytes)
+        : m_threadLimit(ReadThreadLimit())
+        , m_expectedBytes(std::min(expectedBytes, MaxDocumentBytes))
+    {
+    }
     ~RowParse() { m_refused = true; } // The threads are joined by their own destructors.
     RowParse(RowParse const&) = delete;
     RowParse& operator=(RowParse const&) = delete;
@@ -66,8 +76,7 @@ public:
     // The run's bytes belong to the piece.
     void add(Piece piece, std::string_view rows)
     {
-        m_results.push_back(std::make_unique<TaskList>());
-        Run run { std::move(piece), rows, m_results.back().get() };
+        Run run { std::move(piece), rows, m_runs++ };
         if (m_started) {
             start(std::move(run));
             return;
@@ -82,38 +91,48 @@ public:
         m_held.clear();
     }
 
-    // Parses the last rows here, waits for the threads and gives every task in order.
+    // Parses the last rows, waits for the threads and gives every task in order. The last
+    // rows must stay until then.
     std::optional<TaskList> finish(std::string_view lastRows)
     {
         for (Run& held : m_held)
             parse(held);
         m_held.clear();
-        TaskList last;
-        Run run { {}, lastRows, &last };
-        parse(run);
+        // The threads share the last rows with the caller, who would otherwise parse them
+        // alone while the threads wait.
+        if (m_started) {
+            std::size_t const parts = std::min(m_threadLimit, lastRows.size() / MinSharedBytes + 1);
+            for (std::size_t part = parts - 1; part > 0; --part) {
+                std::size_t const lf = lastRows.find('\n', lastRows.size() / (part + 1));
+                if (lf == std::string_view::npos)
+                    break;
+                start(Run { {}, lastRows.substr(0, lf), m_runs++ });
+                lastRows.remove_prefix(lf + 1);
+            }
+        }
+        // Stopping only ends the threads' wait for more, so they end as soon as they have
+        // parsed what they were given, while the caller parses the last rows.
+        for (std::jthread& thread : m_threads)
+            thread.request_stop();
+        Run const last { {}, lastRows, m_runs++ };
+        parse(last);
         m_threads.clear();
         if (m_refused)
             return std::nullopt;
-        if (m_results.empty())
-            return last;
-        TaskList tasks;
-        tasks.reserve(m_rows);
-        for (auto& result : m_results) {
-            std::move(result->begin(), result->end(), std::back_inserter(tasks));
-            result.reset();
-        }
-        std::move(last.begin(), last.end(), std::back_inserter(tasks));
-        return tasks;
+        return std::move(m_tasks);
     }
 
 private:
+    // Less than this is parsed sooner than a thread wakes up.
+    static constexpr std::size_t MinSharedBytes = std::size_t{16} << 10;
+
     struct Run {
-        Piece piece;
+        Piece piece; // Empty when the rows belong to the caller.
         std::string_view rows;
-        TaskList* tasks = nullptr;
+        std::size_t number = 0;
     };
 
-    void parse(Run& run)
+    void parse(Run const& run)
     {
         if (m_refused)
             return;
@@ -124,7 +143,41 @@ private:
             m_refused = true;
             return;
         }
-        AppendRowTasks(run.rows, rows, *run.tasks);
+        TaskList tasks;
+        AppendRowTasks(run.rows, rows, tasks);
+        gather(run.number, run.rows.size(), std::move(tasks));
+    }
+
+    // The threads gather the runs as they finish them, so that the caller, once the member
+    // has inflated, has only the last run's tasks left to add.
+    void gather(std::size_t number, std::size_t bytes, TaskList tasks)
+    {
+        std::lock_guard lock(m_gatherMutex);
+        if (number != m_gathered) {
+            m_waiting.emplace(number, Parsed { bytes, std::move(tasks) });
+            return;
+        }
+        append(bytes, tasks);
+        for (auto next = m_waiting.find(m_gathered); next != m_waiting.end(); next = m_waiting.find(m_gathered)) {
+            append(next->second.bytes, next->second.tasks);
+            m_waiting.erase(next);
+        }
+    }
+
+    void append(std::size_t bytes, TaskList& tasks)
+    {
+        m_gatheredBytes += bytes + 1;
+        std::size_t const needed = m_tasks.size() + tasks.size();
+        if (needed > m_tasks.capacity()) {
+            // Room for as many rows as the rest of the member promises at the rate so far,
+            // so that the tasks are seldom moved again; never more than a document holds.
+            double const share = static_cast<double>(m_expectedBytes) / static_cast<double>(m_gatheredBytes);
+            auto const expected = static_cast<std::size_t>(static_cast<double>(needed) * std::max(share, 1.0) * 1.05);
+            m_tasks.reserve(std::min(std::max({ expected, needed, 2 * m_tasks.capacity() }), MaxDocumentTasks));
+        }
+        std::move(tasks.begin(), tasks.end(), std::back_inserter(m_tasks));
+        TaskList().swap(tasks);
+        ++m_gathered;
     }
 
     void start(Run run)
@@ -140,7 +193,7 @@ private:
             m_threads.emplace_back([this](std::stop_token stop) { work(stop); });
     }
 
-    // Stopping only ends the wait for more: what is already handed over is parsed first.
+    // Stopping only ends the wait for more: what was handed over is parsed first.
     void work(std::stop_token stop)
     {
         std::unique_lock lock(m_mutex);
@@ -159,13 +212,26 @@ private:
         }
     }
 
+    struct Parsed {
+        std::size_t bytes = 0;
+        TaskList tasks;
+    };
+
     std::size_t const m_threadLimit;
+    std::size_t const m_expectedBytes;
     std::atomic<bool> m_refused = false;
     std::atomic<std::size_t> m_rows = 0;
+    std::size_t m_runs = 0;
     bool m_started = false;
     std::size_t m_heldRows = 0;
     std::vector<Run> m_held;
-    std::vector<std::unique_ptr<TaskList>> m_results;
+
+    std::mutex m_gatherMutex;
+    TaskList m_tasks;
+    std::size_t m_gathered = 0; // The runs whose tasks are in m_tasks.
+    std::size_t m_gatheredBytes = 0;
+    std::map<std::size_t, Parsed> m_waiting; // Parsed before a run handed over earlier.
+
     std::mutex m_mutex;
     std::condition_variable_any m_wake;
     std::deque<Run> m_queue;
@@ -209,10 +275,11 @@ std::optional<TaskList> ZipCSVDocument::Read(std::string_view archive)
     if (!piece.reserve(PieceSize) || member.read(piece.bytes.get(), PieceSize, got) != fw::ZipError::None)
         return std::nullopt;
     piece.size = got;
+    std::size_t inflated = got;
     if (got < PieceSize)
         return ReadRowTexts(piece.text(), LineEnds::LfBetween);
 
-    RowParse parse;
+    RowParse parse(member.declaredSize());
     std::size_t searchFrom = 0; // What comes before is part of a line not yet ended.
     for (;;) {
         std::size_t const lf = piece.text().substr(searchFrom).rfind('\n');
@@ -233,10 +300,15 @@ std::optional<TaskList> ZipCSVDocument::Read(std::string_view archive)
         if (piece.capacity - piece.size < PieceSize
             && !piece.reserve(std::max(piece.size + PieceSize, piece.capacity * 2)))
             return std::nullopt;
-        if (member.read(piece.bytes.get() + piece.size, PieceSize, got) != fw::ZipError::None)
+        // Near the end the declared size promises, pieces are smaller, so that the threads
+        // are left with less to parse once the member has inflated.
+        std::size_t const wanted = member.declaredSize() - std::min(member.declaredSize(), inflated) < FinalBytes
+            ? PieceSize / 4 : PieceSize;
+        if (member.read(piece.bytes.get() + piece.size, wanted, got) != fw::ZipError::None)
             return std::nullopt;
         piece.size += got;
-        if (got < PieceSize)
+        inflated += got;
+        if (got < wanted)
             break;
     }
     return parse.finish(piece.text());
