@@ -22,9 +22,12 @@ namespace {
 constexpr std::string_view MemberName = "tallysheet.csv";
 constexpr std::string_view MemberComment = "Olverton data file";
 
-// The member inflates this much at a time. Handing a piece to a thread costs little next to
-// parsing it, and once the member has inflated only the last piece or so is left to parse.
-constexpr std::size_t PieceSize = std::size_t{256} << 10;
+// The member inflates a piece at a time, and the whole lines of each piece go to a thread.
+// Waking a thread costs the inflating one dearly, so pieces are large; but in the last
+// FinalBytes the archive declares they are smaller, so that little is left to parse once the
+// member has inflated.
+constexpr std::size_t PieceSize = std::size_t{512} << 10;
+constexpr std::size_t FinalPieceSize = std::size_t{128} << 10;
 constexpr std::size_t FinalBytes = std::size_t{1} << 20;
 
 struct FreeBytes {
@@ -300,10 +303,8 @@ std::optional<TaskList> ZipCSVDocument::Read(std::string_view archive)
         if (piece.capacity - piece.size < PieceSize
             && !piece.reserve(std::max(piece.size + PieceSize, piece.capacity * 2)))
             return std::nullopt;
-        // Near the end the declared size promises, pieces are smaller, so that the threads
-        // are left with less to parse once the member has inflated.
-        std::size_t const wanted = member.declaredSize() - std::min(member.declaredSize(), inflated) < FinalBytes
-            ? PieceSize / 4 : PieceSize;
+        std::size_t const declaredLeft = member.declaredSize() - std::min(member.declaredSize(), inflated);
+        std::size_t const wanted = declaredLeft < FinalBytes ? FinalPieceSize : PieceSize;
         if (member.read(piece.bytes.get() + piece.size, wanted, got) != fw::ZipError::None)
             return std::nullopt;
         piece.size += got;
