@@ -68,7 +68,29 @@ std::size_t ReadThreadLimit()
 
 std::size_t CountRowsJoinedByLf(std::string_view text)
 {
-    return countLf(text) + 1;
+    // The thread that inflates a document counts its rows as they arrive, so this must cost
+    // little next to inflating. The bytes are compared in blocks that the compiler turns into
+    // vector instructions, each lane counting up to 255 before the lanes are added up; a
+    // search per line costs several times more when lines are short.
+    constexpr std::size_t Lanes = 32;
+    constexpr std::size_t LargestBlock = Lanes * 255;
+    std::size_t rows = 1;
+    char const* at = text.data();
+    std::size_t left = text.size();
+    while (left >= Lanes) {
+        std::size_t const block = std::min(left, LargestBlock) / Lanes * Lanes;
+        unsigned char lanes[Lanes] = {};
+        for (std::size_t i = 0; i < block; i += Lanes)
+            for (std::size_t lane = 0; lane < Lanes; ++lane)
+                lanes[lane] = static_cast<unsigned char>(lanes[lane] + (at[i + lane] == '\n'));
+        for (unsigned char count : lanes)
+            rows += count;
+        at += block;
+        left -= block;
+    }
+    for (; left > 0; --left)
+        rows += *at++ == '\n';
+    return rows;
 }
 
 void AppendRowTasks(std::string_view text, std::size_t rows, TaskList& tasks)

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -79,25 +80,24 @@ public:
     // The run's bytes belong to the piece.
     void add(Piece piece, std::string_view rows)
     {
-        Run run { std::move(piece), rows, m_runs++ };
-        if (m_started) {
-            start(std::move(run));
+        if (!count(rows))
             return;
-        }
-        m_heldRows += CountRowsJoinedByLf(rows);
-        m_held.push_back(std::move(run));
-        if (m_heldRows < RowsPerThread || m_threadLimit < 2)
-            return;
-        m_started = true;
-        for (Run& held : m_held)
-            start(std::move(held));
-        m_held.clear();
+        Run run { std::move(piece), rows, CountRowsJoinedByLf(rows), m_runs++ };
+        if (m_rows > SpeculativeRows)
+            m_deferred.push_back(std::move(run));
+        else
+            handOver(std::move(run));
     }
 
     // Parses the last rows, waits for the threads and gives every task in order. The last
     // rows must stay until then.
     std::optional<TaskList> finish(std::string_view lastRows)
     {
+        if (!count(lastRows))
+            return std::nullopt;
+        for (Run& deferred : m_deferred)
+            handOver(std::move(deferred));
+        m_deferred.clear();
         for (Run& held : m_held)
             parse(held);
         m_held.clear();
@@ -105,19 +105,29 @@ public:
         // alone while the threads wait.
         if (m_started) {
             std::size_t const parts = std::min(m_threadLimit, lastRows.size() / MinSharedBytes + 1);
-            for (std::size_t part = parts - 1; part > 0; --part) {
-                std::size_t const lf = lastRows.find('\n', lastRows.size() / (part + 1));
+            for (std::size_t left = parts; left > 1; --left) {
+                std::size_t const lf = lastRows.find('\n', lastRows.size() / left);
                 if (lf == std::string_view::npos)
                     break;
-                start(Run { {}, lastRows.substr(0, lf), m_runs++ });
+                std::string_view const part = lastRows.substr(0, lf);
+                start(Run { {}, part, CountRowsJoinedByLf(part), m_runs++ });
                 lastRows.remove_prefix(lf + 1);
             }
         }
         // Stopping only ends the threads' wait for more, so they end as soon as they have
-        // parsed what they were given, while the caller parses the last rows.
+        // parsed what they were given, while the caller helps and parses the last rows.
         for (std::jthread& thread : m_threads)
             thread.request_stop();
-        Run const last { {}, lastRows, m_runs++ };
+        for (;;) {
+            std::unique_lock lock(m_mutex);
+            if (m_queue.empty())
+                break;
+            Run const run = std::move(m_queue.front());
+            m_queue.pop_front();
+            lock.unlock();
+            parse(run);
+        }
+        Run const last { {}, lastRows, CountRowsJoinedByLf(lastRows), m_runs++ };
         parse(last);
         m_threads.clear();
         if (m_refused)
@@ -129,25 +139,49 @@ private:
     // Less than this is parsed sooner than a thread wakes up.
     static constexpr std::size_t MinSharedBytes = std::size_t{16} << 10;
 
+    // Beyond this many rows, runs wait until the member has inflated and is known to hold
+    // no more rows than a document may: a file of too many rows then costs the parse of
+    // these rows at most, not of as many as a document may hold, before it is refused.
+    static constexpr std::size_t SpeculativeRows = MaxDocumentTasks / 8;
+
     struct Run {
         Piece piece; // Empty when the rows belong to the caller.
         std::string_view rows;
+        std::size_t rowCount = 0;
         std::size_t number = 0;
     };
+
+    // Rows are counted as they arrive, so that a file of too many rows is refused as soon as
+    // it has inflated that far.
+    bool count(std::string_view rows)
+    {
+        m_rows += CountRowsJoinedByLf(rows);
+        if (m_rows > MaxDocumentTasks)
+            m_refused = true;
+        return !m_refused;
+    }
+
+    void handOver(Run run)
+    {
+        if (m_started) {
+            start(std::move(run));
+            return;
+        }
+        m_held.push_back(std::move(run));
+        if (m_rows < RowsPerThread || m_threadLimit < 2)
+            return;
+        m_started = true;
+        for (Run& held : m_held)
+            start(std::move(held));
+        m_held.clear();
+    }
 
     void parse(Run const& run)
     {
         if (m_refused)
             return;
-        std::size_t const rows = CountRowsJoinedByLf(run.rows);
-        // Counted before the tasks are made, so a file of too many rows never makes more
-        // tasks than a document may hold, whichever thread comes first.
-        if (m_rows.fetch_add(rows) + rows > MaxDocumentTasks) {
-            m_refused = true;
-            return;
-        }
         TaskList tasks;
-        AppendRowTasks(run.rows, rows, tasks);
+        AppendRowTasks(run.rows, run.rowCount, tasks);
         gather(run.number, run.rows.size(), std::move(tasks));
     }
 
@@ -192,8 +226,13 @@ private:
             moreThreads = m_queue.size() > m_idle && m_threads.size() + 1 < m_threadLimit;
         }
         m_wake.notify_one();
-        if (moreThreads)
+        if (!moreThreads)
+            return;
+        try {
             m_threads.emplace_back([this](std::stop_token stop) { work(stop); });
+        } catch (std::system_error const&) {
+            // Fewer threads, or none: what they do not parse, finish() does.
+        }
     }
 
     // Stopping only ends the wait for more: what was handed over is parsed first.
@@ -223,11 +262,11 @@ private:
     std::size_t const m_threadLimit;
     std::size_t const m_expectedBytes;
     std::atomic<bool> m_refused = false;
-    std::atomic<std::size_t> m_rows = 0;
+    std::size_t m_rows = 0;
     std::size_t m_runs = 0;
     bool m_started = false;
-    std::size_t m_heldRows = 0;
     std::vector<Run> m_held;
+    std::vector<Run> m_deferred;
 
     std::mutex m_gatherMutex;
     TaskList m_tasks;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -69,6 +70,23 @@ void expectSameTasks(TaskList const& read, TaskList const& expected)
     }
 }
 
+TEST(RowCount, IsOneMoreThanTheLfsWhereverTheyFall)
+{
+    // Lengths around the counter's blocks of 32 and 8160 bytes.
+    for (std::size_t size : { 0, 1, 31, 32, 33, 8159, 8160, 8161, 8192, 100'003 }) {
+        for (std::size_t step : { 1, 7, 32, 255, 256 }) {
+            SCOPED_TRACE(testing::Message() << size << " bytes, LF every " << step);
+            std::string text(size, 'x');
+            for (std::size_t i = step - 1; i < size; i += step)
+                text[i] = '\n';
+            if (size > 0)
+                text.back() = '\n';
+            auto const lfs = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+            EXPECT_EQ(CountRowsJoinedByLf(text), lfs + 1);
+        }
+    }
+}
+
 TEST(OwnFormatPieces, ReadTheSameTasksAsTheWholeMember)
 {
     std::string const rows = variedRows(45'000);
@@ -77,7 +95,12 @@ TEST(OwnFormatPieces, ReadTheSameTasksAsTheWholeMember)
         char const* what;
         std::string rows;
     };
+    // Past the rows parsed while the member inflates, the rest wait for its end.
+    std::string manyRows = rows;
+    for (int i = 0; i < 300'000; ++i)
+        manyRows += (i % 3 ? "\n1|r" : "\n2~|e\\|") + std::to_string(i % 1000);
     Case const cases[] = {
+        { "more rows than are parsed while inflating", manyRows + "\n" + rows },
         { "last row ended by nothing", rows },
         { "LF as the last byte", rows + "\n" },
         { "CR as the last byte", rows + "\r" },
