@@ -3,6 +3,7 @@
 #include "document/DocumentLimits.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <iterator>
 #include <thread>
@@ -49,6 +50,7 @@ void readLines(std::string_view text, bool crLf, std::size_t lines, TaskList& ta
             block = std::make_shared<Task[]>(std::min(left, TasksPerBlock));
             used = 0;
         }
+        assert(left > 0 && "the caller counted fewer lines than the text holds");
         Task* const task = &block[used++];
         --left;
         task->fromCSVString(line);
