@@ -3,6 +3,7 @@
 #include "document/DocumentLimits.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <iterator>
 #include <thread>
@@ -31,11 +32,10 @@ namespace {
 // block lives while any of its tasks does, so a few surviving tasks keep at most a block each.
 constexpr std::size_t TasksPerBlock = 1024;
 
-// Makes one task of each line of the text: LF ends a line, and with crLf a CR before it
-// belongs to the line end. The text's last line has no line end.
-void readLines(std::string_view text, bool crLf, TaskList& tasks)
+// Makes one task of each of the text's lines, which the caller has counted: LF ends a line,
+// and with crLf a CR before it belongs to the line end. The text's last line has no line end.
+void readLines(std::string_view text, bool crLf, std::size_t lines, TaskList& tasks)
 {
-    std::size_t const lines = countLf(text) + 1;
     tasks.reserve(tasks.size() + lines);
     std::shared_ptr<Task[]> block;
     std::size_t used = TasksPerBlock;
@@ -50,6 +50,7 @@ void readLines(std::string_view text, bool crLf, TaskList& tasks)
             block = std::make_shared<Task[]>(std::min(left, TasksPerBlock));
             used = 0;
         }
+        assert(left > 0 && "the caller counted fewer lines than the text holds");
         Task* const task = &block[used++];
         --left;
         task->fromCSVString(line);
@@ -60,10 +61,44 @@ void readLines(std::string_view text, bool crLf, TaskList& tasks)
     }
 }
 
-// Below this many rows a document is read faster than threads start.
-constexpr std::size_t RowsPerThread = 16384;
-
 } // namespace
+
+std::size_t ReadThreadLimit()
+{
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+}
+
+std::size_t CountRowsJoinedByLf(std::string_view text)
+{
+    // The thread that inflates a document counts its rows as they arrive, so this must cost
+    // little next to inflating. The bytes are compared in blocks that the compiler turns into
+    // vector instructions, each lane counting up to 255 before the lanes are added up; a
+    // search per line costs several times more when lines are short.
+    constexpr std::size_t Lanes = 32;
+    constexpr std::size_t LargestBlock = Lanes * 255;
+    std::size_t rows = 1;
+    char const* at = text.data();
+    std::size_t left = text.size();
+    while (left >= Lanes) {
+        std::size_t const block = std::min(left, LargestBlock) / Lanes * Lanes;
+        unsigned char lanes[Lanes] = {};
+        for (std::size_t i = 0; i < block; i += Lanes)
+            for (std::size_t lane = 0; lane < Lanes; ++lane)
+                lanes[lane] = static_cast<unsigned char>(lanes[lane] + (at[i + lane] == '\n'));
+        for (unsigned char count : lanes)
+            rows += count;
+        at += block;
+        left -= block;
+    }
+    for (; left > 0; --left)
+        rows += *at++ == '\n';
+    return rows;
+}
+
+void AppendRowTasks(std::string_view text, std::size_t rows, TaskList& tasks)
+{
+    readLines(text, false, rows, tasks);
+}
 
 std::optional<TaskList> ReadRowTexts(std::string_view text, LineEnds lineEnds)
 {
@@ -81,8 +116,7 @@ std::optional<TaskList> ReadRowTexts(std::string_view text, LineEnds lineEnds)
 
     // A large document is read in parts, one thread each; the parts split the text at line
     // ends, so each holds whole lines and the tasks come out in order.
-    std::size_t const hardware = std::max(1u, std::thread::hardware_concurrency());
-    std::size_t const partCount = std::clamp<std::size_t>(rows / RowsPerThread, 1, std::min<std::size_t>(hardware, 8));
+    std::size_t const partCount = std::clamp<std::size_t>(rows / RowsPerThread, 1, ReadThreadLimit());
     std::vector<std::string_view> parts;
     std::size_t start = 0;
     for (std::size_t part = 1; part < partCount && start < text.size(); ++part) {
@@ -101,8 +135,8 @@ std::optional<TaskList> ReadRowTexts(std::string_view text, LineEnds lineEnds)
     {
         std::vector<std::jthread> threads;
         for (std::size_t part = 1; part < parts.size(); ++part)
-            threads.emplace_back([&, part] { readLines(parts[part], crLf, read[part]); });
-        readLines(parts[0], crLf, read[0]);
+            threads.emplace_back([&, part] { readLines(parts[part], crLf, countLf(parts[part]) + 1, read[part]); });
+        readLines(parts[0], crLf, parts.size() == 1 ? rows : countLf(parts[0]) + 1, read[0]);
     }
     if (read.size() == 1)
         return std::move(read[0]);

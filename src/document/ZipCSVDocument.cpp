@@ -4,10 +4,283 @@
 #include "document/RowTexts.h"
 #include "framework/zip/Zip.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
 namespace {
 
 constexpr std::string_view MemberName = "tallysheet.csv";
 constexpr std::string_view MemberComment = "Olverton data file";
+
+// The member inflates a piece at a time, and the whole lines of each piece go to a thread.
+// Waking a thread costs the inflating one dearly, so pieces are large; but in the last
+// FinalBytes the archive declares they are smaller, so that little is left to parse once the
+// member has inflated.
+constexpr std::size_t PieceSize = std::size_t{512} << 10;
+constexpr std::size_t FinalPieceSize = std::size_t{128} << 10;
+constexpr std::size_t FinalBytes = std::size_t{1} << 20;
+
+struct FreeBytes {
+    void operator()(char* bytes) const { std::free(bytes); }
+};
+
+// Inflated bytes. They are malloc'ed, not a std::string: a line longer than a piece grows
+// them with realloc, which moves large blocks without holding two copies at once, and they
+// are never filled with zeros only to be overwritten.
+struct Piece {
+    std::unique_ptr<char, FreeBytes> bytes;
+    std::size_t size = 0;
+    std::size_t capacity = 0;
+
+    bool reserve(std::size_t wanted)
+    {
+        if (wanted <= capacity)
+            return true;
+        void* const grown = std::realloc(bytes.get(), wanted);
+        if (!grown)
+            return false;
+        (void)bytes.release();
+        bytes.reset(static_cast<char*>(grown));
+        capacity = wanted;
+        return true;
+    }
+    std::string_view text() const { return { bytes.get(), size }; }
+};
+
+// Parses runs of whole rows while the caller inflates the next ones, and gathers their tasks
+// in the order the runs were handed over. Below RowsPerThread rows in all no thread starts,
+// and the rows are parsed at the end by the caller. A refusal makes the threads skip what is
+// left.
+class RowParse {
+public:
+    // expectedBytes, the member's declared size, only decides how much room to keep for
+    // the tasks.
+    explicit RowParse(std::size_t expectedBytes)
+        : m_threadLimit(ReadThreadLimit())
+        , m_expectedBytes(std::min(expectedBytes, MaxDocumentBytes))
+    {
+    }
+    ~RowParse() { m_refused = true; } // The threads are joined by their own destructors.
+    RowParse(RowParse const&) = delete;
+    RowParse& operator=(RowParse const&) = delete;
+
+    bool refused() const { return m_refused; }
+
+    // The run's bytes belong to the piece.
+    void add(Piece piece, std::string_view rows)
+    {
+        if (!count(rows))
+            return;
+        Run run { std::move(piece), rows, CountRowsJoinedByLf(rows), m_runs++ };
+        if (m_rows > SpeculativeRows)
+            m_deferred.push_back(std::move(run));
+        else
+            handOver(std::move(run));
+    }
+
+    // Parses the last rows, waits for the threads and gives every task in order. The last
+    // rows must stay until then.
+    std::optional<TaskList> finish(std::string_view lastRows)
+    {
+        if (!count(lastRows))
+            return std::nullopt;
+        for (Run& deferred : m_deferred)
+            handOver(std::move(deferred));
+        m_deferred.clear();
+        for (Run& held : m_held)
+            parse(held);
+        m_held.clear();
+        // The threads share the last rows with the caller, who would otherwise parse them
+        // alone while the threads wait.
+        if (m_started) {
+            std::size_t const parts = std::min(m_threadLimit, lastRows.size() / MinSharedBytes + 1);
+            for (std::size_t left = parts; left > 1; --left) {
+                std::size_t const lf = lastRows.find('\n', lastRows.size() / left);
+                if (lf == std::string_view::npos)
+                    break;
+                std::string_view const part = lastRows.substr(0, lf);
+                start(Run { {}, part, CountRowsJoinedByLf(part), m_runs++ });
+                lastRows.remove_prefix(lf + 1);
+            }
+        }
+        // Stopping only ends the threads' wait for more, so they end as soon as they have
+        // parsed what they were given, while the caller helps and parses the last rows.
+        for (std::jthread& thread : m_threads)
+            thread.request_stop();
+        for (;;) {
+            std::unique_lock lock(m_mutex);
+            if (m_queue.empty())
+                break;
+            Run const run = std::move(m_queue.front());
+            m_queue.pop_front();
+            lock.unlock();
+            parse(run);
+        }
+        Run const last { {}, lastRows, CountRowsJoinedByLf(lastRows), m_runs++ };
+        parse(last);
+        m_threads.clear();
+        if (m_refused)
+            return std::nullopt;
+        return std::move(m_tasks);
+    }
+
+private:
+    // Less than this is parsed sooner than a thread wakes up.
+    static constexpr std::size_t MinSharedBytes = std::size_t{16} << 10;
+
+    // Beyond this many rows, runs wait until the member has inflated and is known to hold
+    // no more rows than a document may: a file of too many rows then costs the parse of
+    // these rows at most, not of as many as a document may hold, before it is refused.
+    static constexpr std::size_t SpeculativeRows = MaxDocumentTasks / 8;
+
+    struct Run {
+        Piece piece; // Empty when the rows belong to the caller.
+        std::string_view rows;
+        std::size_t rowCount = 0;
+        std::size_t number = 0;
+    };
+
+    // Rows are counted as they arrive, so that a file of too many rows is refused as soon as
+    // it has inflated that far.
+    bool count(std::string_view rows)
+    {
+        m_rows += CountRowsJoinedByLf(rows);
+        if (m_rows > MaxDocumentTasks)
+            m_refused = true;
+        return !m_refused;
+    }
+
+    void handOver(Run run)
+    {
+        if (m_started) {
+            start(std::move(run));
+            return;
+        }
+        m_held.push_back(std::move(run));
+        if (m_rows < RowsPerThread || m_threadLimit < 2)
+            return;
+        m_started = true;
+        for (Run& held : m_held)
+            start(std::move(held));
+        m_held.clear();
+    }
+
+    void parse(Run const& run)
+    {
+        if (m_refused)
+            return;
+        TaskList tasks;
+        AppendRowTasks(run.rows, run.rowCount, tasks);
+        gather(run.number, run.rows.size(), std::move(tasks));
+    }
+
+    // The threads gather the runs as they finish them, so that the caller, once the member
+    // has inflated, has only the last run's tasks left to add.
+    void gather(std::size_t number, std::size_t bytes, TaskList tasks)
+    {
+        std::lock_guard lock(m_gatherMutex);
+        if (number != m_gathered) {
+            m_waiting.emplace(number, Parsed { bytes, std::move(tasks) });
+            return;
+        }
+        append(bytes, tasks);
+        for (auto next = m_waiting.find(m_gathered); next != m_waiting.end(); next = m_waiting.find(m_gathered)) {
+            append(next->second.bytes, next->second.tasks);
+            m_waiting.erase(next);
+        }
+    }
+
+    void append(std::size_t bytes, TaskList& tasks)
+    {
+        m_gatheredBytes += bytes + 1;
+        std::size_t const needed = m_tasks.size() + tasks.size();
+        if (needed > m_tasks.capacity()) {
+            // Room for as many rows as the rest of the member promises at the rate so far,
+            // so that the tasks are seldom moved again; never more than a document holds.
+            double const share = static_cast<double>(m_expectedBytes) / static_cast<double>(m_gatheredBytes);
+            auto const expected = static_cast<std::size_t>(static_cast<double>(needed) * std::max(share, 1.0) * 1.05);
+            m_tasks.reserve(std::min(std::max({ expected, needed, 2 * m_tasks.capacity() }), MaxDocumentTasks));
+        }
+        std::move(tasks.begin(), tasks.end(), std::back_inserter(m_tasks));
+        TaskList().swap(tasks);
+        ++m_gathered;
+    }
+
+    void start(Run run)
+    {
+        bool moreThreads = false;
+        {
+            std::lock_guard lock(m_mutex);
+            m_queue.push_back(std::move(run));
+            moreThreads = m_queue.size() > m_idle && m_threads.size() + 1 < m_threadLimit;
+        }
+        m_wake.notify_one();
+        if (!moreThreads)
+            return;
+        try {
+            m_threads.emplace_back([this](std::stop_token stop) { work(stop); });
+        } catch (std::system_error const&) {
+            // Fewer threads, or none: what they do not parse, finish() does.
+        }
+    }
+
+    // Stopping only ends the wait for more: what was handed over is parsed first.
+    void work(std::stop_token stop)
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            ++m_idle;
+            bool const more = m_wake.wait(lock, stop, [this] { return !m_queue.empty(); });
+            --m_idle;
+            if (!more)
+                return;
+            Run run = std::move(m_queue.front());
+            m_queue.pop_front();
+            lock.unlock();
+            parse(run);
+            run = {}; // The bytes are freed outside the lock.
+            lock.lock();
+        }
+    }
+
+    struct Parsed {
+        std::size_t bytes = 0;
+        TaskList tasks;
+    };
+
+    std::size_t const m_threadLimit;
+    std::size_t const m_expectedBytes;
+    std::atomic<bool> m_refused = false;
+    std::size_t m_rows = 0;
+    std::size_t m_runs = 0;
+    bool m_started = false;
+    std::vector<Run> m_held;
+    std::vector<Run> m_deferred;
+
+    std::mutex m_gatherMutex;
+    TaskList m_tasks;
+    std::size_t m_gathered = 0; // The runs whose tasks are in m_tasks.
+    std::size_t m_gatheredBytes = 0;
+    std::map<std::size_t, Parsed> m_waiting; // Parsed before a run handed over earlier.
+
+    std::mutex m_mutex;
+    std::condition_variable_any m_wake;
+    std::deque<Run> m_queue;
+    std::size_t m_idle = 0;
+    // Last, so that the threads are joined before anything they use goes.
+    std::vector<std::jthread> m_threads;
+};
 
 } // namespace
 
@@ -23,12 +296,60 @@ std::optional<std::string> ZipCSVDocument::Write(TaskRefs const& tasks, std::tim
     return fw::writeZipArchive(member);
 }
 
+// The rows are parsed while the member inflates: each run of whole lines inflated so far goes
+// to a thread, and the part of a line not yet ended waits for the next piece.
 std::optional<TaskList> ZipCSVDocument::Read(std::string_view archive)
 {
     if (archive.size() > MaxDocumentBytes)
         return std::nullopt;
-    std::string rows;
-    if (fw::readZipMember(archive, MemberName, MaxDocumentBytes, rows) != fw::ZipError::None)
+    fw::ZipArchiveReader reader(archive);
+    if (reader.openError() != fw::ZipError::None)
         return std::nullopt;
-    return ReadRowTexts(rows, LineEnds::LfBetween);
+    std::optional<std::uint64_t> const index = reader.locate(MemberName);
+    if (!index)
+        return std::nullopt;
+    fw::ZipMemberReader member(reader, *index, MaxDocumentBytes);
+    if (member.error() != fw::ZipError::None)
+        return std::nullopt;
+
+    Piece piece;
+    std::size_t got = 0;
+    if (!piece.reserve(PieceSize) || member.read(piece.bytes.get(), PieceSize, got) != fw::ZipError::None)
+        return std::nullopt;
+    piece.size = got;
+    std::size_t inflated = got;
+    if (got < PieceSize)
+        return ReadRowTexts(piece.text(), LineEnds::LfBetween);
+
+    RowParse parse(member.declaredSize());
+    std::size_t searchFrom = 0; // What comes before is part of a line not yet ended.
+    for (;;) {
+        std::size_t const lf = piece.text().substr(searchFrom).rfind('\n');
+        if (lf != std::string_view::npos) {
+            std::string_view const rest = piece.text().substr(searchFrom + lf + 1);
+            Piece next;
+            if (!next.reserve(rest.size() + PieceSize))
+                return std::nullopt;
+            std::memcpy(next.bytes.get(), rest.data(), rest.size());
+            next.size = rest.size();
+            std::string_view const rows = piece.text().substr(0, searchFrom + lf);
+            parse.add(std::move(piece), rows);
+            piece = std::move(next);
+        }
+        searchFrom = piece.size;
+        if (parse.refused())
+            return std::nullopt;
+        if (piece.capacity - piece.size < PieceSize
+            && !piece.reserve(std::max(piece.size + PieceSize, piece.capacity * 2)))
+            return std::nullopt;
+        std::size_t const declaredLeft = member.declaredSize() - std::min(member.declaredSize(), inflated);
+        std::size_t const wanted = declaredLeft < FinalBytes ? FinalPieceSize : PieceSize;
+        if (member.read(piece.bytes.get() + piece.size, wanted, got) != fw::ZipError::None)
+            return std::nullopt;
+        piece.size += got;
+        inflated += got;
+        if (got < wanted)
+            break;
+    }
+    return parse.finish(piece.text());
 }

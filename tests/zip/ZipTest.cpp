@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 
 namespace {
@@ -189,6 +191,137 @@ TEST(ZipRead, SurvivesEveryTruncation)
         std::string out;
         EXPECT_NE(readMember(good.substr(0, cut), "notes.txt", out), ZipError::None) << cut;
     }
+}
+
+// Reads the member a piece at a time, as a caller working on pieces would, until the member
+// ends or fails; the pieces read are joined into content.
+struct PiecedRead {
+    ZipError error = ZipError::None;
+    std::string content;
+    std::size_t pieces = 0;
+};
+
+PiecedRead readInPieces(std::string_view archive, std::size_t pieceSize, std::size_t cap = 1 << 30)
+{
+    PiecedRead result;
+    fw::ZipArchiveReader reader(archive);
+    std::optional<std::uint64_t> const index = reader.locate("notes.txt");
+    EXPECT_TRUE(index);
+    fw::ZipMemberReader member(reader, index.value_or(0), cap);
+    if (member.error() != ZipError::None) {
+        result.error = member.error();
+        return result;
+    }
+    std::string piece(pieceSize, '\0');
+    for (;;) {
+        std::size_t got = 99;
+        result.error = member.read(piece.data(), pieceSize, got);
+        if (result.error != ZipError::None) {
+            EXPECT_EQ(got, 0u);
+            // The error stays.
+            EXPECT_EQ(member.read(piece.data(), pieceSize, got), result.error);
+            EXPECT_EQ(member.error(), result.error);
+            return result;
+        }
+        ++result.pieces;
+        result.content.append(piece, 0, got);
+        if (got < pieceSize)
+            break;
+    }
+    // After the end there is nothing more, and no error.
+    std::size_t got = 99;
+    EXPECT_EQ(member.read(piece.data(), pieceSize, got), ZipError::None);
+    EXPECT_EQ(got, 0u);
+    return result;
+}
+
+TEST(ZipPieces, JoinToTheWholeMemberWhateverTheirSize)
+{
+    std::string const content = sampleText(1'000'003);
+    std::string const archive = archiveOf(content);
+    for (std::size_t pieceSize : { std::size_t { 1 } << 10, std::size_t { 65'536 }, std::size_t { 333'333 },
+                                   content.size(), content.size() + 1 }) {
+        SCOPED_TRACE(pieceSize);
+        PiecedRead const read = readInPieces(archive, pieceSize);
+        EXPECT_EQ(read.error, ZipError::None);
+        EXPECT_EQ(read.content, content);
+        // A piece falls short only at the end, so a member filling its last piece exactly
+        // takes one more, empty, read to learn that it ended.
+        EXPECT_EQ(read.pieces, content.size() / pieceSize + 1);
+    }
+    PiecedRead const empty = readInPieces(archiveOf(""), 4096);
+    EXPECT_EQ(empty.error, ZipError::None);
+    EXPECT_EQ(empty.content, "");
+}
+
+TEST(ZipPieces, ReportDamageFoundAfterManyGoodPieces)
+{
+    std::string const content = sampleText(3'000'000);
+    test::RawMember wrongCrc = test::deflatedMember("notes.txt", content);
+    wrongCrc.crc ^= 0x40;
+    test::RawMember wrongStoredCrc = test::storedMember("notes.txt", content);
+    wrongStoredCrc.crc ^= 1;
+    test::RawMember garbledLate = test::deflatedMember("notes.txt", content);
+    for (std::size_t i = garbledLate.data.size() * 9 / 10; i < garbledLate.data.size(); i += 5)
+        garbledLate.data[i] = static_cast<char>(garbledLate.data[i] ^ 0x5A);
+
+    for (test::RawMember const& member : { wrongCrc, wrongStoredCrc, garbledLate }) {
+        SCOPED_TRACE(member.method);
+        PiecedRead const read = readInPieces(test::zipArchive({ member }), 65'536);
+        EXPECT_EQ(read.error, ZipError::Damaged);
+        EXPECT_GT(read.pieces, 20u);
+    }
+}
+
+TEST(ZipPieces, StopOneByteBeyondTheCap)
+{
+    std::string const content = sampleText(200'000);
+    std::string const archive = archiveOf(content);
+    struct Case {
+        std::size_t cap;
+        std::size_t pieceSize;
+        ZipError error;
+    };
+    Case const cases[] = {
+        { 200'000, 50'000, ZipError::None },       // the cap filled at a piece's end
+        { 200'000, 70'000, ZipError::None },
+        { 199'999, 50'000, ZipError::TooLarge },   // the last byte alone is too many
+        { 150'000, 50'000, ZipError::TooLarge },   // the cap at a piece's end, more to come
+        { 0, 4096, ZipError::TooLarge },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cap << " in pieces of " << c.pieceSize);
+        PiecedRead const read = readInPieces(archive, c.pieceSize, c.cap);
+        EXPECT_EQ(read.error, c.error);
+        if (c.error == ZipError::None)
+            EXPECT_EQ(read.content, content);
+        else
+            EXPECT_LE(read.content.size(), c.cap);
+    }
+
+    test::RawMember lying = test::zeroBomb("notes.txt", 1u << 30);
+    lying.size = 1000;
+    PiecedRead const bomb = readInPieces(test::zipArchive({ lying }), 1 << 20, 4 << 20);
+    EXPECT_NE(bomb.error, ZipError::None);
+    EXPECT_LE(bomb.content.size(), std::size_t { 4 } << 20);
+}
+
+TEST(ZipPieces, ReportWhyAMemberCannotBeOpened)
+{
+    test::RawMember encrypted = test::storedMember("notes.txt", "secret");
+    encrypted.flags = 1;
+    EXPECT_EQ(readInPieces(test::zipArchive({ encrypted }), 4096).error, ZipError::Encrypted);
+
+    fw::ZipArchiveReader notAnArchive("not an archive, only some text");
+    EXPECT_EQ(fw::ZipMemberReader(notAnArchive, 0, 100).error(), ZipError::NotAnArchive);
+    std::string const archive = archiveOf("text");
+    fw::ZipArchiveReader reader(archive);
+    fw::ZipMemberReader missing(reader, 5, 100);
+    EXPECT_EQ(missing.error(), ZipError::NoSuchMember);
+    std::size_t got = 99;
+    char byte = 0;
+    EXPECT_EQ(missing.read(&byte, 1, got), ZipError::NoSuchMember);
+    EXPECT_EQ(got, 0u);
 }
 
 } // namespace

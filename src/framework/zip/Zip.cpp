@@ -85,30 +85,88 @@ std::optional<std::uint64_t> ZipArchiveReader::locate(std::string_view name) con
     return std::nullopt;
 }
 
+struct ZipMemberReader::File {
+    std::unique_ptr<zip_file_t, FileCloser> file;
+};
+
+ZipMemberReader::ZipMemberReader(ZipArchiveReader const& archive, std::uint64_t index, std::size_t maxBytes)
+    : m_maxBytes(maxBytes)
+{
+    if (!archive.m_archive) {
+        m_error = ZipError::NotAnArchive;
+        return;
+    }
+    zip_t* const zip = archive.m_archive->zip;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(zip, index, 0, &stat) != 0) {
+        m_error = ZipError::NoSuchMember;
+        return;
+    }
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) {
+        m_error = ZipError::Encrypted;
+        return;
+    }
+    std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(zip, index, 0));
+    if (!file) {
+        m_error = errorOfOpen(zip_get_error(zip));
+        return;
+    }
+    m_file = std::make_unique<File>();
+    m_file->file = std::move(file);
+    if (stat.valid & ZIP_STAT_SIZE)
+        m_declaredSize = static_cast<std::size_t>(std::min<zip_uint64_t>(stat.size, SIZE_MAX));
+}
+
+ZipMemberReader::~ZipMemberReader() = default;
+
+ZipError ZipMemberReader::read(char* into, std::size_t size, std::size_t& got)
+{
+    got = 0;
+    if (m_error != ZipError::None || m_ended)
+        return m_error;
+    // The declared size is not trusted: the data is read until it ends or passes the cap,
+    // so a bomb costs at most the cap. libzip checks the data only when it reports the end,
+    // so the end is always read, even when the bytes fill the caller's buffer exactly.
+    std::size_t filled = 0;
+    while (filled < size) {
+        // One byte beyond the cap is enough to know the member is too large.
+        std::size_t const remaining = m_maxBytes - m_total;
+        std::size_t const allowed = remaining == SIZE_MAX ? remaining : remaining + 1;
+        std::size_t const want = std::min(size - filled, allowed);
+        zip_int64_t const read = zip_fread(m_file->file.get(), into + filled, want);
+        if (read < 0) {
+            m_error = ZipError::Damaged;
+            return m_error;
+        }
+        if (read == 0) {
+            m_ended = true;
+            break;
+        }
+        filled += static_cast<std::size_t>(read);
+        m_total += static_cast<std::size_t>(read);
+        if (m_total > m_maxBytes) {
+            m_error = ZipError::TooLarge;
+            return m_error;
+        }
+    }
+    got = filled;
+    return ZipError::None;
+}
+
 ZipError ZipArchiveReader::read(std::uint64_t index, std::size_t maxBytes, std::string& out) const
 {
     out.clear();
-    if (!m_archive)
-        return ZipError::NotAnArchive;
-    zip_t* const zip = m_archive->zip;
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(zip, index, 0, &stat) != 0)
-        return ZipError::NoSuchMember;
-    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
-        return ZipError::Encrypted;
+    ZipMemberReader member(*this, index, maxBytes);
+    if (member.error() != ZipError::None)
+        return member.error();
 
-    std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(zip, index, 0));
-    if (!file)
-        return errorOfOpen(zip_get_error(zip));
-
-    // The declared size is not trusted: the data is read in blocks until it ends or passes
-    // the cap, so a bomb costs at most the cap. Blocks, unlike one growing buffer, never
-    // hold an old and a new copy at once. The declared size only chooses the first block,
-    // within bounds, so that an honest member up to LargestBlock is read in one piece.
+    // Blocks, unlike one growing buffer, never hold an old and a new copy at once. The
+    // declared size only chooses the first block, within bounds, so that an honest member up
+    // to LargestBlock is read in one piece.
     constexpr std::size_t FirstBlock = std::size_t{64} << 10;
     constexpr std::size_t LargestBlock = std::size_t{16} << 20;
-    std::size_t const declared = (stat.valid & ZIP_STAT_SIZE) ? static_cast<std::size_t>(stat.size) : 0;
+    std::size_t const declared = std::min(member.declaredSize(), LargestBlock);
     std::size_t const firstBlock = std::clamp(declared + 1, FirstBlock, LargestBlock);
     std::vector<std::string> blocks;
     std::size_t total = 0;
@@ -116,20 +174,8 @@ ZipError ZipArchiveReader::read(std::uint64_t index, std::size_t maxBytes, std::
         std::size_t const blockSize = blocks.empty() ? firstBlock : std::clamp(total, FirstBlock, LargestBlock);
         std::string block(blockSize, '\0');
         std::size_t filled = 0;
-        while (filled < blockSize) {
-            // One byte beyond the cap is enough to know the member is too large.
-            std::size_t const remaining = maxBytes - (total + filled);
-            std::size_t const allowed = remaining == SIZE_MAX ? remaining : remaining + 1;
-            std::size_t const want = std::min(blockSize - filled, allowed);
-            zip_int64_t const got = zip_fread(file.get(), block.data() + filled, want);
-            if (got < 0)
-                return ZipError::Damaged;
-            if (got == 0)
-                break;
-            filled += static_cast<std::size_t>(got);
-            if (total + filled > maxBytes)
-                return ZipError::TooLarge;
-        }
+        if (ZipError const error = member.read(block.data(), blockSize, filled); error != ZipError::None)
+            return error;
         total += filled;
         block.resize(filled);
         bool const ended = filled < blockSize;

@@ -38,9 +38,40 @@ public:
     ZipError read(std::uint64_t index, std::size_t maxBytes, std::string& out) const;
 
 private:
+    friend class ZipMemberReader;
     struct Archive;
     std::unique_ptr<Archive> m_archive;
     ZipError m_openError = ZipError::None;
+};
+
+// One member inflated a piece at a time, on the same terms as ZipArchiveReader::read, so
+// that a caller can work on the first pieces while the rest is still inflating.
+class ZipMemberReader {
+public:
+    // The archive reader must outlive the member reader.
+    ZipMemberReader(ZipArchiveReader const& archive, std::uint64_t index, std::size_t maxBytes);
+    ~ZipMemberReader();
+    ZipMemberReader(ZipMemberReader const&) = delete;
+    ZipMemberReader& operator=(ZipMemberReader const&) = delete;
+
+    // None while the member can still be read; else why it could not be opened, or the
+    // error of a read. An error stays: every later read returns it.
+    ZipError error() const { return m_error; }
+    // Inflates the member's next bytes into `into`, as many as fit. got is less than size
+    // only when the member has ended and passed its check; it is 0 on any error. Bytes
+    // handed out before an error are not to be trusted: the check covers the whole member.
+    ZipError read(char* into, std::size_t size, std::size_t& got);
+    // The size the archive declares, which only a hint may be taken from.
+    std::size_t declaredSize() const { return m_declaredSize; }
+
+private:
+    struct File;
+    std::unique_ptr<File> m_file;
+    std::size_t m_maxBytes = 0;
+    std::size_t m_total = 0;
+    std::size_t m_declaredSize = 0;
+    bool m_ended = false;
+    ZipError m_error = ZipError::None;
 };
 
 // Opens the archive, locates the member (ignoring ASCII letter case) and reads it whole.
