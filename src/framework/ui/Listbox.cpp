@@ -515,15 +515,18 @@ void Listbox::rewriteRows(std::function<void(RowCells&)> const& write)
 {
     // Each range's own flag, written once: a shared one would be written by all threads at once.
     std::vector<char> changed(8, 0);
-    // Each thread writes texts into room of its own.
     std::vector<TextRoom> rooms(8);
     inParallel(d->rowCount(), [&](int first, int end, int part) {
+        // Each thread writes texts into room of its own, kept apart from the others' until
+        // it is done: rooms side by side would share cache lines that every write updates.
+        TextRoom room;
         bool any = false;
         for (int row = first; row < end; ++row) {
-            RowCells cells(*d, row, &rooms[static_cast<std::size_t>(part)]);
+            RowCells cells(*d, row, &room);
             write(cells);
             any = any || cells.m_changed;
         }
+        rooms[static_cast<std::size_t>(part)] = std::move(room);
         changed[static_cast<std::size_t>(part)] = any;
     });
     for (TextRoom& room : rooms)
