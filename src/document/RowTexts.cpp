@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstring>
 #include <iterator>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -63,7 +64,7 @@ void readLines(std::string_view text, bool crLf, std::size_t lines, TaskList& ta
 
 } // namespace
 
-std::size_t ReadThreadLimit()
+std::size_t RowThreadLimit()
 {
     return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
 }
@@ -116,7 +117,7 @@ std::optional<TaskList> ReadRowTexts(std::string_view text, LineEnds lineEnds)
 
     // A large document is read in parts, one thread each; the parts split the text at line
     // ends, so each holds whole lines and the tasks come out in order.
-    std::size_t const partCount = std::clamp<std::size_t>(rows / RowsPerThread, 1, ReadThreadLimit());
+    std::size_t const partCount = std::clamp<std::size_t>(rows / RowsPerThread, 1, RowThreadLimit());
     std::vector<std::string_view> parts;
     std::size_t start = 0;
     for (std::size_t part = 1; part < partCount && start < text.size(); ++part) {
@@ -147,23 +148,60 @@ std::optional<TaskList> ReadRowTexts(std::string_view text, LineEnds lineEnds)
     return tasks;
 }
 
-std::string WriteRowTexts(TaskRefs const& tasks, LineEnds lineEnds)
+namespace {
+
+// The rows from first to end as they stand in the whole text, each with the line end that
+// comes before or after it there: the texts of consecutive runs join by plain concatenation.
+std::string WriteRows(TaskRefs const& tasks, std::size_t first, std::size_t end, LineEnds lineEnds)
 {
     std::string text;
     std::size_t size = 0;
-    for (Task const* task : tasks)
-        if (task)
-            size += task->TaskName.size() + task->Notes.size() + 40;
+    for (std::size_t i = first; i < end; ++i)
+        if (tasks[i])
+            size += tasks[i]->TaskName.size() + tasks[i]->Notes.size() + 40;
     text.reserve(size);
     Task const blank;
-    bool first = true;
-    for (Task const* task : tasks) {
-        if (!first && lineEnds == LineEnds::LfBetween)
+    for (std::size_t i = first; i < end; ++i) {
+        if (i > 0 && lineEnds == LineEnds::LfBetween)
             text += '\n';
-        first = false;
-        (task ? *task : blank).appendCSVString(text);
+        (tasks[i] ? *tasks[i] : blank).appendCSVString(text);
         if (lineEnds == LineEnds::LfAfter)
             text += '\n';
+    }
+    return text;
+}
+
+} // namespace
+
+std::string WriteRowTexts(TaskRefs const& tasks, LineEnds lineEnds)
+{
+    // A large document is written in runs, one thread each.
+    std::size_t const parts = std::clamp<std::size_t>(tasks.size() / RowsPerThread, 1, RowThreadLimit());
+    std::vector<std::string> texts(parts);
+    auto write = [&](std::size_t part) {
+        texts[part] = WriteRows(tasks, tasks.size() * part / parts, tasks.size() * (part + 1) / parts, lineEnds);
+    };
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t part = 1; part < parts; ++part) {
+            try {
+                threads.emplace_back(write, part);
+            } catch (std::system_error const&) {
+                write(part); // No thread to be had: the caller writes the run itself.
+            }
+        }
+        write(0);
+    }
+    if (parts == 1)
+        return std::move(texts[0]);
+    std::size_t size = 0;
+    for (std::string const& text : texts)
+        size += text.size();
+    std::string text;
+    text.reserve(size);
+    for (std::string& part : texts) {
+        text += part;
+        std::string().swap(part);
     }
     return text;
 }

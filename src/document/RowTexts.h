@@ -18,10 +18,10 @@ std::string WriteRowTexts(TaskRefs const& tasks, LineEnds lineEnds);
 
 // For readers that parse a document's rows in runs of whole lines on several threads.
 
-// Below this many rows a document is read faster than threads start.
+// Below this many rows a document is read or written faster than threads start.
 inline constexpr std::size_t RowsPerThread = 16384;
-// How many threads a read may use at most, the one calling included.
-std::size_t ReadThreadLimit();
+// How many threads a read or a write may use at most, the one calling included.
+std::size_t RowThreadLimit();
 // The rows of a text whose rows are joined by LF: one more than its LFs.
 std::size_t CountRowsJoinedByLf(std::string_view text);
 // Appends a task for each row of a text whose rows are joined by LF; rows is their count.

@@ -67,7 +67,7 @@ public:
     // expectedBytes, the member's declared size, only decides how much room to keep for
     // the tasks.
     explicit RowParse(std::size_t expectedBytes)
-        : m_threadLimit(ReadThreadLimit())
+        : m_threadLimit(RowThreadLimit())
         , m_expectedBytes(std::min(expectedBytes, MaxDocumentBytes))
     {
     }

@@ -1,5 +1,6 @@
 #include "document/CSVDocument.h"
 #include "document/DocumentLimits.h"
+#include "document/RowTexts.h"
 #include "document/ZipCSVDocument.h"
 #include "framework/zip/Zip.h"
 #include "support/ZipBuilder.h"
@@ -148,6 +149,30 @@ TEST(TextRows, LargeFilesReadEveryLineInOrder)
         Task const& task = *(*read)[static_cast<std::size_t>(i)];
         ASSERT_EQ(task.TaskName, i % 7 == 3 ? "" : "Task " + std::to_string(i)) << i;
         ASSERT_EQ(task.Notes, i % 7 == 3 ? "" : "n") << i;
+    }
+}
+
+// A large document is written in runs on several threads; the runs must join into exactly
+// the text written row by row, at every run boundary and with either kind of line end.
+TEST(TextRows, LargeDocumentsAreWrittenExactlyAsRowByRow)
+{
+    std::vector<Task> const tricky = trickyTasks();
+    std::vector<Task> tasks;
+    for (int i = 0; i < 70'001; ++i)
+        tasks.push_back(tricky[static_cast<std::size_t>(i) % tricky.size()]);
+    TaskRefs refs = refsOf(tasks);
+    refs[40'000] = nullptr; // Written as a blank task.
+    for (LineEnds const lineEnds : { LineEnds::LfBetween, LineEnds::LfAfter }) {
+        std::string expected;
+        Task const blank;
+        for (std::size_t i = 0; i < refs.size(); ++i) {
+            if (i > 0 && lineEnds == LineEnds::LfBetween)
+                expected += '\n';
+            expected += (refs[i] ? *refs[i] : blank).toCSVString();
+            if (lineEnds == LineEnds::LfAfter)
+                expected += '\n';
+        }
+        EXPECT_TRUE(WriteRowTexts(refs, lineEnds) == expected);
     }
 }
 
