@@ -59,12 +59,56 @@ HourSums Plus(HourSums sums, HourSums const& amounts)
     return sums;
 }
 
+// Whole steps of 2^-16 up to 2^16: at most 2^21 of them sum to a multiple of 2^-16 below 2^37,
+// which a double holds exactly, so every partial sum of the fold is exact.
+bool AddsExactly(double amount)
+{
+    constexpr double Steps = 65536;
+    return std::fabs(amount) <= Steps && amount * Steps == std::trunc(amount * Steps);
+}
+
+bool AddsExactly(HourSums const& amounts)
+{
+    return AddsExactly(amounts.estimated) && AddsExactly(amounts.completed) && AddsExactly(amounts.remaining);
+}
+
 } // namespace
+
+void OutlineRollUp::counted(HourSums const& amounts)
+{
+    if (!AddsExactly(amounts)) {
+        ++m_inexact;
+        return;
+    }
+    m_exactSum.estimated += amounts.estimated;
+    m_exactSum.completed += amounts.completed;
+    m_exactSum.remaining += amounts.remaining;
+}
+
+void OutlineRollUp::uncounted(HourSums const& amounts)
+{
+    if (!AddsExactly(amounts)) {
+        --m_inexact;
+        return;
+    }
+    m_exactSum.estimated -= amounts.estimated;
+    m_exactSum.completed -= amounts.completed;
+    m_exactSum.remaining -= amounts.remaining;
+}
+
+void OutlineRollUp::setAmounts(DepthOneRow& entry, HourSums const& amounts)
+{
+    uncounted(entry.amounts);
+    entry.amounts = amounts;
+    counted(amounts);
+}
 
 void OutlineRollUp::startFullPass()
 {
     m_changes.clear();
     m_depthOne.clear();
+    m_exactSum = {};
+    m_inexact = 0;
     m_staleTop = -1;
     m_building = {};
     m_valid = false;
@@ -76,6 +120,7 @@ void OutlineRollUp::fullPassVisited(int row, Task const& task)
         return;
     m_building = Plus(m_building, AmountsOf(task));
     m_depthOne.push_back({ row, AmountsOf(task), m_building });
+    counted(AmountsOf(task));
 }
 
 void OutlineRollUp::finishFullPass()
@@ -117,6 +162,7 @@ void OutlineRollUp::insertEntry(int row, Task const& task)
     if (m_staleTop >= static_cast<long long>(index))
         ++m_staleTop;
     m_depthOne.insert(m_depthOne.begin() + static_cast<std::ptrdiff_t>(index), { row, AmountsOf(task), {} });
+    counted(AmountsOf(task));
     markStale(static_cast<long long>(index));
 }
 
@@ -125,6 +171,7 @@ void OutlineRollUp::eraseEntry(int row)
     std::size_t const index = entryAt(row);
     if (index == m_depthOne.size() || m_depthOne[index].row != row)
         return;
+    uncounted(m_depthOne[index].amounts);
     m_depthOne.erase(m_depthOne.begin() + static_cast<std::ptrdiff_t>(index));
     if (m_staleTop > static_cast<long long>(index))
         --m_staleTop;
@@ -179,8 +226,8 @@ void OutlineRollUp::rowsSwapped(int upperRow, Task const& upper, Task const& low
             invalidate();
             return;
         }
-        m_depthOne[index].amounts = AmountsOf(upper);
-        m_depthOne[index + 1].amounts = AmountsOf(lower);
+        setAmounts(m_depthOne[index], AmountsOf(upper));
+        setAmounts(m_depthOne[index + 1], AmountsOf(lower));
         markStale(static_cast<long long>(index) + 1);
     }
     m_changes.push_back({ upperRow + 1, -1 });
@@ -276,7 +323,7 @@ std::vector<int> OutlineRollUp::rollUp(OutlineRows const& rows)
             continue;
         std::size_t const index = entryAt(row);
         if (index < m_depthOne.size() && m_depthOne[index].row == row && !SameBits(m_depthOne[index].amounts, AmountsOf(task))) {
-            m_depthOne[index].amounts = AmountsOf(task);
+            setAmounts(m_depthOne[index], AmountsOf(task));
             markStale(static_cast<long long>(index));
         }
     }
@@ -285,6 +332,14 @@ std::vector<int> OutlineRollUp::rollUp(OutlineRows const& rows)
 
 HourTotals OutlineRollUp::totals()
 {
+    HourTotals totals;
+    if (m_depthOne.empty())
+        return totals;
+    // The fold's totals stay out of date until they are needed.
+    if (m_inexact == 0 && m_depthOne.size() <= ExactTerms) {
+        totals.add(m_exactSum.estimated, m_exactSum.completed, m_exactSum.remaining);
+        return totals;
+    }
     if (m_staleTop >= 0) {
         auto const top = static_cast<std::size_t>(m_staleTop);
         // Carried in registers: an edit low in a long outline refolds every row above it.
@@ -295,10 +350,7 @@ HourTotals OutlineRollUp::totals()
         }
     }
     m_staleTop = -1;
-    HourTotals totals;
-    if (!m_depthOne.empty()) {
-        HourSums const& all = m_depthOne.front().fromBottom;
-        totals.add(all.estimated, all.completed, all.remaining);
-    }
+    HourSums const& all = m_depthOne.front().fromBottom;
+    totals.add(all.estimated, all.completed, all.remaining);
     return totals;
 }

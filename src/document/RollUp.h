@@ -99,6 +99,11 @@ private:
         HourSums fromBottom; // The totals of this and every later depth-1 row.
     };
 
+    // The depth-1 amounts enter and leave the totals through these.
+    void counted(HourSums const& amounts);
+    void uncounted(HourSums const& amounts);
+    void setAmounts(DepthOneRow& entry, HourSums const& amounts);
+
     void shiftRows(int from, int by);
     std::size_t entryAt(int row) const;
     void insertEntry(int row, Task const& task);
@@ -108,6 +113,12 @@ private:
     std::vector<Change> m_changes;
     std::vector<DepthOneRow> m_depthOne; // By row, top to bottom.
     long long m_staleTop = -1; // Entries from here up have out-of-date totals.
+    // Amounts in whole steps of 1/65536 hour up to 65536 hours add up without rounding in any
+    // order, as long as there are no more than ExactTerms of them: their sum is then the fold's,
+    // kept here by adding and taking away. Amounts of any other kind are only counted.
+    static constexpr std::size_t ExactTerms = std::size_t { 1 } << 21;
+    HourSums m_exactSum {};
+    std::size_t m_inexact = 0;
     HourSums m_building {};
     bool m_valid = false;
 };

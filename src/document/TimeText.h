@@ -10,6 +10,9 @@ class HourTotals {
 public:
     void add(double estimated, double completed, double remaining);
     double percentCompleted() const { return m_percent; }
+    double estimated() const { return m_estimated; }
+    double completed() const { return m_completed; }
+    double remaining() const { return m_remaining; }
     // "Estimated: 1.5d   Done: 30m   Remaining: 2h (25% completed)"
     std::string summaryText() const;
 

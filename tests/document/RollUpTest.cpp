@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <climits>
+#include <cstring>
 #include <limits>
 #include <gtest/gtest.h>
 #include <random>
@@ -220,4 +221,111 @@ TEST(RollUp, SumsThatOverflowStayAtTheLargestAmount)
     HourTotals lopsided;
     lopsided.add(1e-300, 0, 1e300);
     EXPECT_EQ(lopsided.summaryText().find("Infinity"), std::string::npos) << lopsided.summaryText();
+}
+
+namespace {
+
+class TaskRows final : public OutlineRows {
+public:
+    explicit TaskRows(std::vector<Task>& tasks) : m_tasks(tasks) {}
+    int count() const override { return static_cast<int>(m_tasks.size()); }
+    Task& task(int row) const override { return m_tasks[static_cast<std::size_t>(row)]; }
+
+private:
+    std::vector<Task>& m_tasks;
+};
+
+HourTotals FullPassTotals(std::vector<Task> tasks)
+{
+    RollUpAll(tasks);
+    OutlineRollUp fold;
+    fold.startFullPass();
+    for (int row = static_cast<int>(tasks.size()) - 1; row >= 0; --row)
+        fold.fullPassVisited(row, tasks[static_cast<std::size_t>(row)]);
+    fold.finishFullPass();
+    return fold.totals();
+}
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+} // namespace
+
+// The totals kept between full passes are a full pass's to the bit: while every depth-1
+// amount is a whole number of small steps (summed without rounding, in any order), when some
+// are not (summed in the pass's order), and as the outline goes from one kind to the other.
+TEST(OutlineRollUp, TotalsMatchAFullPassThroughEveryChange)
+{
+    double const exact[] = { 0, -0.0, 0.5, 1.25, 3, -2, 65536, -65536, 1.0 / 65536, 40000.75 };
+    double const inexact[] = { 0.1, 1.0 / 3, 65536.5, 1.0 / 131072, 1e300, -1e300, 7e-310 };
+    std::mt19937 random(12345);
+    auto pick = [&](auto const& values) { return values[random() % std::size(values)]; };
+    auto amount = [&](int phase) { return phase == 1 && random() % 4 == 0 ? pick(inexact) : pick(exact); };
+
+    std::vector<Task> tasks(200);
+    for (std::size_t row = 0; row < tasks.size(); ++row) {
+        tasks[row].Depth = static_cast<int>(row % 5 == 4 ? 1 : row % 5);
+        tasks[row].HoursEstimated = pick(exact);
+        tasks[row].HoursRemaining = pick(exact);
+        tasks[row].HoursCompleted = pick(exact);
+    }
+    RollUpAll(tasks);
+    OutlineRollUp rollUp;
+    rollUp.startFullPass();
+    for (int row = static_cast<int>(tasks.size()) - 1; row >= 0; --row)
+        rollUp.fullPassVisited(row, tasks[static_cast<std::size_t>(row)]);
+    rollUp.finishFullPass();
+
+    // Exact amounts only, then some of the other kind, then exact ones again.
+    for (int phase = 0; phase < 3; ++phase) {
+        if (phase == 2) {
+            for (std::size_t row = 0; row < tasks.size(); ++row) {
+                tasks[row].HoursEstimated = pick(exact);
+                tasks[row].HoursCompleted = pick(exact);
+                tasks[row].HoursRemaining = pick(exact);
+                rollUp.amountsChanged(static_cast<int>(row));
+            }
+        }
+        for (int step = 0; step < 600; ++step) {
+            int const count = static_cast<int>(tasks.size());
+            int const row = static_cast<int>(random() % static_cast<unsigned>(count));
+            Task& task = tasks[static_cast<std::size_t>(row)];
+            switch (random() % 4) {
+            case 0: {
+                Task added;
+                added.Depth = static_cast<int>(random() % 4);
+                added.HoursEstimated = amount(phase);
+                added.HoursCompleted = amount(phase);
+                added.HoursRemaining = amount(phase);
+                tasks.insert(tasks.begin() + row, added);
+                rollUp.rowInserted(row, tasks[static_cast<std::size_t>(row)]);
+                break;
+            }
+            case 1:
+                if (count > 20) {
+                    int const depth = task.Depth;
+                    tasks.erase(tasks.begin() + row);
+                    rollUp.rowRemoved(row, depth);
+                }
+                break;
+            case 2: {
+                int const oldDepth = task.Depth;
+                task.Depth = static_cast<int>(random() % 4);
+                rollUp.depthChanged(row, task, oldDepth);
+                break;
+            }
+            default:
+                task.HoursEstimated = amount(phase);
+                task.HoursCompleted = amount(phase);
+                task.HoursRemaining = amount(phase);
+                rollUp.amountsChanged(row);
+                break;
+            }
+            rollUp.rollUp(TaskRows(tasks));
+            HourTotals const kept = rollUp.totals();
+            HourTotals const full = FullPassTotals(tasks);
+            ASSERT_TRUE(SameBits(kept.estimated(), full.estimated())) << phase << "/" << step << ": " << kept.estimated() << " " << full.estimated();
+            ASSERT_TRUE(SameBits(kept.completed(), full.completed())) << phase << "/" << step;
+            ASSERT_TRUE(SameBits(kept.remaining(), full.remaining())) << phase << "/" << step;
+        }
+    }
 }
