@@ -30,7 +30,7 @@ void BM_OpenEndToEnd(benchmark::State& state)
         QApplication::processEvents();
     }
 }
-BENCHMARK(BM_OpenEndToEnd)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_OpenEndToEnd)->Unit(benchmark::kMillisecond)->MinTime(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_OpenFloor(benchmark::State& state)
 {
@@ -38,7 +38,13 @@ void BM_OpenFloor(benchmark::State& state)
         if (ReadInflateAndSplit(DocumentFile(), MemberText().size()) != TaskCount)
             state.SkipWithError("not read");
 }
-BENCHMARK(BM_OpenFloor)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_OpenFloor)->Unit(benchmark::kMillisecond)->MinTime(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Saves go to a file of their own, so that the document opened and read stays as it was.
+fw::FolderItem SavedFile()
+{
+    return DocumentFile().parent().child("saved.larkspan");
+}
 
 void BM_SaveEndToEnd(benchmark::State& state)
 {
@@ -47,13 +53,14 @@ void BM_SaveEndToEnd(benchmark::State& state)
         state.SkipWithError("not opened");
         return;
     }
+    app.CurrentFilename = SavedFile().nativePath();
     for (auto _ : state) {
         app.FileModified = true;
         if (!app.SaveFile() || app.FileModified)
             state.SkipWithError("not saved");
     }
 }
-BENCHMARK(BM_SaveEndToEnd)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_SaveEndToEnd)->Unit(benchmark::kMillisecond)->MinTime(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The member text as the save writes it: the opened document's, whose parents carry the sums.
 std::string const& SavedMemberText()
@@ -78,7 +85,7 @@ void BM_SaveFloor(benchmark::State& state)
     for (auto _ : state)
         CompressAtLevel9(text);
 }
-BENCHMARK(BM_SaveFloor)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_SaveFloor)->Unit(benchmark::kMillisecond)->MinTime(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -102,10 +109,11 @@ int main(int argc, char** argv)
         OpenDefaultWindow();
         RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
-        reporter.PrintRatio("Opening a document end to end", "BM_OpenEndToEnd/min_time:1.000", "BM_OpenFloor/min_time:1.000", 3);
-        reporter.PrintRatio("Saving a document end to end", "BM_SaveEndToEnd/min_time:1.000", "BM_SaveFloor/min_time:1.000", 1.3);
+        reporter.PrintRatio("Opening a document end to end", "BM_OpenEndToEnd", "BM_OpenFloor", 3);
+        reporter.PrintRatio("Saving a document end to end", "BM_SaveEndToEnd", "BM_SaveFloor", 1.3);
     }
     ShutDown();
+    SavedFile().remove();
     RemoveDocumentFile();
     benchmark::Shutdown();
     std::filesystem::remove_all(folder);

@@ -29,7 +29,7 @@ void BM_ReadOwnFormat(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ReadOwnFormat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadOwnFormat)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The share of reading that makes tasks of the member's rows.
 void BM_ReadRowsOfTheMember(benchmark::State& state)
@@ -42,7 +42,7 @@ void BM_ReadRowsOfTheMember(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ReadRowsOfTheMember)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRowsOfTheMember)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_ReadFloor(benchmark::State& state)
 {
@@ -50,7 +50,7 @@ void BM_ReadFloor(benchmark::State& state)
         if (ReadInflateAndSplit(DocumentFile(), MemberText().size()) != TaskCount)
             state.SkipWithError("not read");
 }
-BENCHMARK(BM_ReadFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFloor)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_WriteOwnFormat(benchmark::State& state)
 {
@@ -59,14 +59,14 @@ void BM_WriteOwnFormat(benchmark::State& state)
         benchmark::DoNotOptimize(archive);
     }
 }
-BENCHMARK(BM_WriteOwnFormat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteOwnFormat)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_CompressFloor(benchmark::State& state)
 {
     for (auto _ : state)
         CompressAtLevel9(MemberText());
 }
-BENCHMARK(BM_CompressFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompressFloor)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

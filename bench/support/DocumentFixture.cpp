@@ -124,9 +124,14 @@ std::size_t CompressAtLevel9(std::string const& text)
 
 void RatioReporter::ReportRuns(std::vector<Run> const& runs)
 {
-    for (Run const& run : runs)
-        if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-            seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+    // A benchmark run several times counts with its median, which a moment of load on the
+    // machine moves less than the mean.
+    for (Run const& run : runs) {
+        if (run.error_occurred)
+            continue;
+        if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
+            seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
 }
 

@@ -26,7 +26,8 @@ std::size_t ReadInflateAndSplit(fw::FolderItem const& file, std::size_t memberSi
 // The writing floor: the text compressed with zlib at level 9. Returns the compressed size.
 std::size_t CompressAtLevel9(std::string const& text);
 
-// Shows the usual table and keeps each benchmark's time per iteration for the ratios.
+// Shows the usual table and keeps each benchmark's time per iteration for the ratios, by the
+// benchmark's function name.
 class RatioReporter final : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> seconds;
