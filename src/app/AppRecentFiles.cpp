@@ -114,7 +114,11 @@ void App::RefreshRecentFilesMenu()
         auto item = std::make_shared<fw::MenuItem>();
         item->setTag(*it);
         item->setName(document.displayName());
-        item->setText(document.displayName());
+        // A menu takes "&" to mark the access key; a file name shows its own "&" as it is.
+        std::string text;
+        for (char const c : document.displayName())
+            text += c == '&' ? "&&" : std::string(1, c);
+        item->setText(text);
         item->onAction = [this](fw::MenuItem& clicked) { return RecentFileMenuClicked(clicked); };
         item->setEnabled(true);
         submenu.append(std::move(item));

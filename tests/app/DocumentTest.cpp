@@ -557,6 +557,17 @@ TEST_F(DocumentTest, ARecentEntryChosenInTheMenuOpensItsDocument)
     EXPECT_EQ(submenu->actions().size(), 2);
 }
 
+TEST_F(DocumentTest, ARecentEntryShowsAnAmpersandInItsNameAsItIs)
+{
+    std::string const path = WritePlan("R&D & QA.csv");
+    OpenClean(path);
+    QMenu* submenu = FileOpenRecentMenuItem().menu();
+    ASSERT_TRUE(submenu);
+    ASSERT_EQ(submenu->actions().size(), 1);
+    EXPECT_EQ(submenu->actions().at(0)->iconText().toStdString(), "R&D & QA.csv") << "no access key taken from the name";
+    EXPECT_EQ(FileOpenRecentMenuItem().item(0)->tag(), path);
+}
+
 TEST_F(DocumentTest, ADropOpensWithoutAskingAndFocusesTheList)
 {
     std::string const path = WritePlan();
