@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 #include <optional>
+#include <random>
 #include <string>
 
 namespace {
@@ -69,6 +70,36 @@ TEST(ZipWrite, CompressesAtTheHighestLevel)
     std::string const content = sampleText(200'000);
     test::ZipEntry const entry = test::listZip(archiveOf(content)).entries.at(0);
     EXPECT_EQ(entry.data.size(), test::rawDeflate(content, 9).size());
+}
+
+// A large member is compressed in parts on several threads and stored as one stream: it must
+// inflate to the content, with the content's CRC and size, whatever lies at the part edges.
+TEST(ZipWrite, ALargeMemberIsCompressedInPartsIntoOneStream)
+{
+    std::string content = sampleText(5'000'000);
+    std::mt19937 random(7);
+    for (int i = 0; i < 1'500'000; ++i)
+        content += static_cast<char>(random()); // Does not compress: stored blocks.
+    content += sampleText(4'000'001);
+    std::string const archive = archiveOf(content, 1'650'000'000);
+
+    test::ZipListing const listing = test::listZip(archive);
+    ASSERT_TRUE(listing.valid);
+    ASSERT_EQ(listing.entries.size(), 1u);
+    test::ZipEntry const& entry = listing.entries[0];
+    EXPECT_EQ(entry.method, 8);
+    EXPECT_EQ(entry.comment, "a comment");
+    EXPECT_EQ(entry.localExtraLength, 0);
+    EXPECT_EQ(entry.crc, test::crc32Of(content));
+    EXPECT_EQ(entry.size, content.size());
+    EXPECT_EQ(entry.date, fw::dosDateTime(1'650'000'000).date);
+    EXPECT_TRUE(test::rawInflate(entry.data) == content);
+    // Each part starts with the text before it at hand, so little is lost to the parts.
+    EXPECT_LT(entry.data.size(), test::rawDeflate(content, 9).size() * 101 / 100);
+
+    std::string out;
+    EXPECT_EQ(readMember(archive, "notes.txt", out), ZipError::None);
+    EXPECT_TRUE(out == content);
 }
 
 TEST(ZipDosTime, IsTheLocalTimeClampedToTheDosYears)

@@ -1,9 +1,13 @@
 #include "framework/zip/Zip.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace fw {
@@ -224,6 +228,153 @@ DosDateTime dosDateTime(std::time_t moment)
     return result;
 }
 
+namespace {
+
+// A member's content compressed before the archive is made: the parts of a large content are
+// compressed at once on several threads, each part with the 32 KiB before it as its
+// dictionary, and joined into one stream (each part but the last ends on a byte boundary
+// with an empty stored block). The archive stores the stream as it is.
+struct Deflated {
+    std::string stream;
+    std::size_t size = 0;
+    std::uint32_t crc = 0;
+    std::size_t position = 0; // Of the archive's reading.
+};
+
+// Below this much content, or this much per part, compressing in one go costs less.
+constexpr std::size_t ParallelDeflateBytes = std::size_t { 4 } << 20;
+constexpr std::size_t DeflatePartBytes = std::size_t { 1 } << 20;
+
+struct DeflatedPart {
+    std::string stream;
+    std::uint32_t crc = 0;
+    bool ok = false;
+};
+
+DeflatedPart deflatePart(std::string_view content, std::size_t start, std::size_t end, bool last, int level)
+{
+    DeflatedPart part;
+    std::string_view const input = content.substr(start, end - start);
+    part.crc = static_cast<std::uint32_t>(crc32_z(0, reinterpret_cast<Bytef const*>(input.data()), input.size()));
+    z_stream stream {};
+    if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return part;
+    std::size_t const window = std::min<std::size_t>(start, 32768);
+    bool ok = window == 0
+        || deflateSetDictionary(&stream, reinterpret_cast<Bytef const*>(content.data() + start - window),
+                                static_cast<uInt>(window)) == Z_OK;
+    // Room for the worst case and the flush marker, so the output never runs short.
+    part.stream.resize(deflateBound(&stream, input.size()) + 16);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+    stream.next_out = reinterpret_cast<Bytef*>(part.stream.data());
+    int const finalFlush = last ? Z_FINISH : Z_SYNC_FLUSH;
+    std::size_t inLeft = input.size();
+    bool complete = false;
+    while (ok && !complete) {
+        // zlib counts in 32 bits: a larger part goes in slices.
+        auto const in = static_cast<uInt>(std::min<std::size_t>(inLeft, UINT_MAX));
+        std::size_t const outLeft = part.stream.size() - static_cast<std::size_t>(stream.total_out);
+        stream.avail_in = in;
+        stream.avail_out = static_cast<uInt>(std::min<std::size_t>(outLeft, UINT_MAX));
+        int const flush = in == inLeft ? finalFlush : Z_NO_FLUSH;
+        int const result = deflate(&stream, flush);
+        inLeft -= in - stream.avail_in;
+        if (flush == Z_FINISH)
+            complete = result == Z_STREAM_END;
+        else if (flush == Z_SYNC_FLUSH)
+            complete = result == Z_OK && inLeft == 0 && stream.avail_out > 0; // Flushed to the end.
+        ok = result == Z_OK || result == Z_STREAM_END;
+        if (!complete && stream.avail_out == 0 && outLeft <= UINT_MAX)
+            ok = false; // Out of room, which the bound rules out.
+    }
+    part.stream.resize(static_cast<std::size_t>(stream.total_out));
+    deflateEnd(&stream);
+    part.ok = ok && complete;
+    return part;
+}
+
+std::optional<Deflated> deflateInParts(std::string_view content, int level)
+{
+    std::size_t const most = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    std::size_t const parts = std::clamp<std::size_t>(content.size() / DeflatePartBytes, 1, most);
+    std::vector<DeflatedPart> done(parts);
+    auto run = [&](std::size_t part) {
+        done[part] = deflatePart(content, content.size() * part / parts, content.size() * (part + 1) / parts,
+                                 part + 1 == parts, level);
+    };
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t part = 1; part < parts; ++part) {
+            try {
+                threads.emplace_back(run, part);
+            } catch (std::system_error const&) {
+                run(part); // No thread to be had: this one does the part.
+            }
+        }
+        run(0);
+    }
+    Deflated result;
+    result.size = content.size();
+    std::size_t size = 0;
+    for (DeflatedPart const& part : done) {
+        if (!part.ok)
+            return std::nullopt;
+        size += part.stream.size();
+    }
+    result.stream.reserve(size);
+    for (std::size_t part = 0; part < parts; ++part) {
+        std::size_t const length = content.size() * (part + 1) / parts - content.size() * part / parts;
+        result.crc = part == 0 ? done[part].crc
+                               : static_cast<std::uint32_t>(crc32_combine(result.crc, done[part].crc, static_cast<z_off_t>(length)));
+        result.stream += done[part].stream;
+        std::string().swap(done[part].stream);
+    }
+    return result;
+}
+
+// Hands the compressed stream to the archive, which stores it without compressing again.
+zip_int64_t readDeflated(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto& deflated = *static_cast<Deflated*>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        deflated.position = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        std::size_t const count = std::min<std::size_t>(length, deflated.stream.size() - deflated.position);
+        std::memcpy(data, deflated.stream.data() + deflated.position, count);
+        deflated.position += count;
+        return static_cast<zip_int64_t>(count);
+    }
+    case ZIP_SOURCE_STAT: {
+        auto* stat = static_cast<zip_stat_t*>(data);
+        zip_stat_init(stat);
+        stat->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+        stat->size = deflated.size;
+        stat->comp_size = deflated.stream.size();
+        stat->comp_method = ZIP_CM_DEFLATE;
+        stat->crc = deflated.crc;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR: {
+        auto* codes = static_cast<int*>(data);
+        codes[0] = ZIP_ER_OK;
+        codes[1] = 0;
+        return 2 * sizeof(int);
+    }
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
 std::optional<std::string> writeZipArchive(ZipMemberToWrite const& member)
 {
     zip_error_t error;
@@ -250,7 +401,15 @@ std::optional<std::string> writeZipArchive(ZipMemberToWrite const& member)
     };
     if (member.comment.size() > 0xFFFF)
         return fail();
-    zip_source_t* content = zip_source_buffer(zip, member.content.data(), member.content.size(), 0);
+    // A large content is compressed here, on several threads; the archive compresses the rest.
+    std::optional<Deflated> deflated;
+    if (member.content.size() >= ParallelDeflateBytes) {
+        deflated = deflateInParts(member.content, member.level);
+        if (!deflated)
+            return fail();
+    }
+    zip_source_t* content = deflated ? zip_source_function(zip, readDeflated, &*deflated)
+                                     : zip_source_buffer(zip, member.content.data(), member.content.size(), 0);
     if (!content)
         return fail();
     std::string const name(member.name);

@@ -69,12 +69,12 @@ void ListCore::insertStorage(int row)
 
 void ListCore::freeRowsAside()
 {
-    freeing = std::jthread([texts = std::move(texts), tags = std::move(tags), previous = std::move(freeing)]() mutable {
-        // One at a time: rows taken out faster than they are freed wait rather than
-        // compete for the allocator.
-        previous = std::jthread();
-        texts = {};
+    // Rows taken out before are freed first, so that no more than one list's worth waits;
+    // they have nearly always been freed by the time the list is emptied again.
+    freeing = std::jthread();
+    freeing = std::jthread([texts = std::move(texts), tags = std::move(tags)]() mutable {
         tags = {};
+        texts = {};
     });
 }
 
