@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -16,23 +17,30 @@ using namespace listbox;
 
 namespace {
 
-// Runs work(first, end) over ranges of the rows [0, rows), on several threads at once when
-// the rows are many, and returns when every range is done. The part runs on the calling
-// thread; the ranges are in row order.
+constexpr unsigned MostThreads = 8;
+
+// Runs work(first, end, part) over ranges of the rows [0, rows), at most MostThreads of them,
+// on several threads at once when the rows are many, and returns when every range is done.
+// The ranges are in row order; the first runs on the calling thread.
 template <class Work>
 void inParallel(int rows, Work const& work)
 {
     // Below this many rows per thread the work is done before threads would have started.
     constexpr int RowsPerThread = 8192;
-    int const most = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    int const most = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, MostThreads));
     int const threads = std::clamp(rows / RowsPerThread, 1, most);
     auto range = [&](int part) {
         work(static_cast<int>(static_cast<long long>(rows) * part / threads),
              static_cast<int>(static_cast<long long>(rows) * (part + 1) / threads), part);
     };
     std::vector<std::jthread> helpers;
-    for (int part = 1; part < threads; ++part)
-        helpers.emplace_back(range, part);
+    for (int part = 1; part < threads; ++part) {
+        try {
+            helpers.emplace_back(range, part);
+        } catch (std::system_error const&) {
+            range(part); // No thread to be had: this one does the range.
+        }
+    }
     range(0);
 }
 
@@ -514,8 +522,8 @@ void Listbox::rewriteRow(int row, std::function<void(RowCells&)> const& write)
 void Listbox::rewriteRows(std::function<void(RowCells&)> const& write)
 {
     // Each range's own flag, written once: a shared one would be written by all threads at once.
-    std::vector<char> changed(8, 0);
-    std::vector<TextRoom> rooms(8);
+    std::vector<char> changed(MostThreads, 0);
+    std::vector<TextRoom> rooms(MostThreads);
     inParallel(d->rowCount(), [&](int first, int end, int part) {
         // Each thread writes texts into room of its own, kept apart from the others' until
         // it is done: rooms side by side would share cache lines that every write updates.

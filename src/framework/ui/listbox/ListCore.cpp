@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <system_error>
 
 namespace fw::listbox {
 
@@ -72,10 +73,14 @@ void ListCore::freeRowsAside()
     // Rows taken out before are freed first, so that no more than one list's worth waits;
     // they have nearly always been freed by the time the list is emptied again.
     freeing = std::jthread();
-    freeing = std::jthread([texts = std::move(texts), tags = std::move(tags)]() mutable {
-        tags = {};
-        texts = {};
-    });
+    try {
+        freeing = std::jthread([texts = std::move(texts), tags = std::move(tags)]() mutable {
+            tags = {};
+            texts = {};
+        });
+    } catch (std::system_error const&) {
+        // No thread to be had: the rows went with the task that could not start.
+    }
 }
 
 void ListCore::eraseStorage(int row)
