@@ -426,14 +426,8 @@ std::string Listbox::cell(int row, int column) const
 void Listbox::setCell(int row, int column, std::string const& text)
 {
     Q_ASSERT(d->validCell(row, column));
-    if (!d->validCell(row, column))
-        return;
-    // Redisplaying every row mostly writes what is already there.
-    std::size_t const cell = d->at(row, column);
-    if (d->texts[cell] == text)
-        return;
-    d->texts.set(cell, text);
-    d->scheduleUpdate();
+    if (d->validCell(row, column))
+        rewriteRow(row, [&](RowCells& cells) { cells.setCell(column, text); });
 }
 
 bool Listbox::cellBold(int row, int column) const
@@ -445,14 +439,8 @@ bool Listbox::cellBold(int row, int column) const
 void Listbox::setCellBold(int row, int column, bool bold)
 {
     Q_ASSERT(d->validCell(row, column));
-    if (!d->validCell(row, column))
-        return;
-    std::uint8_t& flags = d->flags[d->at(row, column)];
-    std::uint8_t const changed = bold ? (flags | kBold) : (flags & ~kBold);
-    if (changed == flags)
-        return;
-    flags = changed;
-    d->scheduleUpdate();
+    if (d->validCell(row, column))
+        rewriteRow(row, [&](RowCells& cells) { cells.setCellBold(column, bold); });
 }
 
 Listbox::CellType Listbox::cellType(int row, int column) const
@@ -465,10 +453,8 @@ Listbox::CellType Listbox::cellType(int row, int column) const
 void Listbox::setCellType(int row, int column, CellType type)
 {
     Q_ASSERT(d->validCell(row, column));
-    if (!d->validCell(row, column))
-        return;
-    std::uint8_t& flags = d->flags[d->at(row, column)];
-    flags = type == CellType::Editable ? (flags | kEditable) : (flags & ~kEditable);
+    if (d->validCell(row, column))
+        rewriteRow(row, [&](RowCells& cells) { cells.setCellType(column, type); });
 }
 
 std::string_view Listbox::RowCells::cell(int column) const
@@ -481,6 +467,7 @@ void Listbox::RowCells::setCell(int column, std::string_view text)
 {
     Q_ASSERT(m_core.validCell(m_row, column));
     std::size_t const cell = m_core.at(m_row, column);
+    // Redisplaying every row mostly writes what is already there.
     if (m_core.texts[cell] == text)
         return;
     if (m_room)
