@@ -74,6 +74,18 @@ auto whileServing(Work work)
     return result.get();
 }
 
+// What the server answers a client that sends these bytes and then waits.
+std::string answerToRaw(std::string const& socketPath, std::string const& bytes)
+{
+    return whileServing([&] {
+        int const fd = connectTo(socketPath);
+        sendRaw(fd, bytes);
+        std::string const reply = answerOf(fd, 10);
+        ::close(fd);
+        return reply;
+    });
+}
+
 class DocumentChannelHostile : public testing::Test {
 protected:
     test::TempDir dir;
@@ -148,16 +160,8 @@ TEST_F(DocumentChannelHostile, GarbageIsDropped)
     std::string garbage;
     for (int i = 0; i < 4096; ++i)
         garbage += static_cast<char>((i * 7919) & 0xff);
-    for (std::string const& bytes : {garbage, std::string("larkspan-open 2\n/x\0\0", 21), std::string(64, '\0')}) {
-        std::string const answer = whileServing([&] {
-            int const fd = connectTo(path);
-            sendRaw(fd, bytes);
-            std::string const reply = answerOf(fd, 10);
-            ::close(fd);
-            return reply;
-        });
-        EXPECT_EQ(answer, "");
-    }
+    for (std::string const& bytes : {garbage, std::string("larkspan-open 2\n/x\0\0", 21), std::string(64, '\0')})
+        EXPECT_EQ(answerToRaw(path, bytes), "");
     EXPECT_TRUE(received.empty());
     ExpectAnswered();
 }
@@ -166,14 +170,7 @@ TEST_F(DocumentChannelHostile, AHugeMessageIsDropped)
 {
     ASSERT_TRUE(server);
     std::string const huge = "larkspan-open 1\n/" + std::string(8 << 20, 'a');
-    std::string const answer = whileServing([&] {
-        int const fd = connectTo(path);
-        sendRaw(fd, huge);
-        std::string const reply = answerOf(fd, 10);
-        ::close(fd);
-        return reply;
-    });
-    EXPECT_EQ(answer, "");
+    EXPECT_EQ(answerToRaw(path, huge), "");
     EXPECT_TRUE(received.empty());
     ExpectAnswered();
 }
