@@ -7,14 +7,13 @@
 #include "app/App.h"
 #include "app/StartUp.h"
 #include "document/RowTexts.h"
+#include "support/BenchApplication.h"
 #include "support/DocumentFixture.h"
 #include "ui/MainWindow.h"
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
 
 namespace {
 
@@ -91,14 +90,9 @@ BENCHMARK(BM_SaveFloor)->Unit(benchmark::kMillisecond)->MinTime(1)->Repetitions(
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // The application writes its data folder, preferences and recent documents; keep them
-    // out of the user's home.
-    char folder[] = "/tmp/larkspan-bench-XXXXXX";
-    if (!mkdtemp(folder))
+    bench::TemporaryDataFolder const dataFolder;
+    if (!dataFolder.made())
         return 1;
-    setenv("XDG_DATA_HOME", folder, 1);
 
     benchmark::Initialize(&argc, argv);
     MemberText();
@@ -116,6 +110,5 @@ int main(int argc, char** argv)
     SavedFile().remove();
     RemoveDocumentFile();
     benchmark::Shutdown();
-    std::filesystem::remove_all(folder);
     return 0;
 }

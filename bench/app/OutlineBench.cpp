@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "app/StartUp.h"
 #include "document/Task.h"
+#include "support/BenchApplication.h"
 #include "ui/MainWindow.h"
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -12,12 +13,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -215,13 +214,9 @@ public:
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // The application writes its data folder and preferences; keep them out of the user's home.
-    char folder[] = "/tmp/larkspan-bench-XXXXXX";
-    if (!mkdtemp(folder))
+    bench::TemporaryDataFolder const dataFolder;
+    if (!dataFolder.made())
         return 1;
-    setenv("XDG_DATA_HOME", folder, 1);
 
     benchmark::Initialize(&argc, argv);
     {
@@ -259,6 +254,5 @@ int main(int argc, char** argv)
     }
     ShutDown();
     benchmark::Shutdown();
-    std::filesystem::remove_all(folder);
     return 0;
 }
