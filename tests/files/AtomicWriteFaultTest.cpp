@@ -92,6 +92,32 @@ TEST(AtomicWriteFaults, EveryCallFailingLeavesTheOldFile)
     }
 }
 
+// write() may take part of what it is given (a signal, a pipe-like file system); the rest
+// must follow, or a cut-off file would replace the old one.
+TEST(AtomicWriteFaults, AShortWriteIsCarriedOnToTheEnd)
+{
+    std::string const large = largePayload();
+    struct Payload {
+        char const* what;
+        std::string_view bytes;
+    } const payloads[] = {{"two bytes", "ab"}, {"small", "new content\n"}, {"large", large}};
+    for (Payload const& payload : payloads) {
+        SCOPED_TRACE(payload.what);
+        test::TempDir dir;
+        std::string const path = dir.file("doc.larkspan");
+        std::ofstream(path, std::ios::binary) << "the old content, longer than two bytes\n";
+        bool written;
+        {
+            fw::faults::ScopedShortWrite shortWrite;
+            written = fw::writeFileAtomically(fw::FolderItem(path), payload.bytes);
+            EXPECT_EQ(fw::faults::strikes(), 1) << "the short write was not reached";
+        }
+        EXPECT_TRUE(written);
+        EXPECT_EQ(contentOf(path), payload.bytes);
+        EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"doc.larkspan"});
+    }
+}
+
 TEST(AtomicWriteFaults, AFaultForOneFileLeavesOthersAlone)
 {
     test::TempDir dir;

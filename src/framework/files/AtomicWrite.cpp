@@ -59,7 +59,7 @@ int createTemporary(std::string const& target, std::string& temporaryPath)
 bool writeAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
-        ssize_t const written = inject(Call::Write) ? -1 : ::write(fd, bytes.data(), bytes.size());
+        ssize_t const written = inject(Call::Write) ? -1 : ::write(fd, bytes.data(), faults::writeCount(bytes.size()));
         if (written < 0) {
             if (errno == EINTR)
                 continue;

@@ -11,6 +11,7 @@ struct Armed {
     Call call = Call::OpenTemporary;
     int error = 0;
     std::string pathEnd;
+    bool shortWrite = false; // Instead of a failing call.
     int strikes = 0;
 };
 
@@ -26,7 +27,7 @@ void beginWrite(std::string const& target)
 
 bool inject(Call call)
 {
-    if (!armed.active || call != armed.call)
+    if (!armed.active || armed.shortWrite || call != armed.call)
         return false;
     if (!std::string_view(currentTarget).ends_with(armed.pathEnd))
         return false;
@@ -35,9 +36,24 @@ bool inject(Call call)
     return true;
 }
 
+std::size_t writeCount(std::size_t count)
+{
+    if (!armed.active || !armed.shortWrite || armed.strikes > 0 || count < 2)
+        return count;
+    if (!std::string_view(currentTarget).ends_with(armed.pathEnd))
+        return count;
+    ++armed.strikes;
+    return count / 2;
+}
+
+void armShortWrite(std::string pathEnd)
+{
+    armed = Armed{true, Call::Write, 0, std::move(pathEnd), true, 0};
+}
+
 void arm(Call call, int error, std::string pathEnd)
 {
-    armed = Armed{true, call, error, std::move(pathEnd), 0};
+    armed = Armed{true, call, error, std::move(pathEnd), false, 0};
 }
 
 void disarm()

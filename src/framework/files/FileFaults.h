@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 // Fault injection for the atomic write's system calls. Only test programs carry it: they
@@ -23,14 +24,21 @@ enum class Call {
 void beginWrite(std::string const& target);
 // True, with errno set, when the call is to fail.
 bool inject(Call);
+// How many of count bytes to hand to write(): fewer, once, while a short write is armed.
+std::size_t writeCount(std::size_t count);
 #else
 inline void beginWrite(std::string const&) {}
 constexpr bool inject(Call) { return false; }
+constexpr std::size_t writeCount(std::size_t count) { return count; }
 #endif
 
 // For tests: while armed, every `call` made while writing a file whose path ends in
 // pathEnd (any file when empty) fails with `error`.
 void arm(Call call, int error, std::string pathEnd = {});
+// For tests: while armed, the first write() of a file whose path ends in pathEnd is given
+// only half its bytes (at least one), as a write interrupted by a signal returns part of
+// its count; later writes get all theirs.
+void armShortWrite(std::string pathEnd = {});
 void disarm();
 // How often the armed fault struck since arm().
 int strikes();
@@ -41,6 +49,14 @@ public:
     ~ScopedFault() { disarm(); }
     ScopedFault(ScopedFault const&) = delete;
     ScopedFault& operator=(ScopedFault const&) = delete;
+};
+
+class ScopedShortWrite {
+public:
+    explicit ScopedShortWrite(std::string pathEnd = {}) { armShortWrite(std::move(pathEnd)); }
+    ~ScopedShortWrite() { disarm(); }
+    ScopedShortWrite(ScopedShortWrite const&) = delete;
+    ScopedShortWrite& operator=(ScopedShortWrite const&) = delete;
 };
 
 char const* nameOf(Call);
