@@ -139,12 +139,15 @@ TEST(ZipRead, FindsMembersIgnoringAsciiCaseAndComparesWholeNames)
         test::storedMember("other.txt", "other"),
         test::storedMember("../Tally.CSV", "outside"),
         test::storedMember("dir/tally.csv", "inside a folder"),
-        test::storedMember("TALLY.csv", "found"),
-        test::storedMember("tally.csv", "second of the same name"),
+        test::storedMember("TALLY.csv", "first ignoring case"),
+        test::storedMember("Tally.Csv", "second ignoring case"),
+        test::storedMember("tally.csv", "exact name"),
     });
     std::string out;
     EXPECT_EQ(readMember(archive, "tally.csv", out), ZipError::None);
-    EXPECT_EQ(out, "found");
+    EXPECT_EQ(out, "exact name"); // The exact name wins wherever it stands,
+    EXPECT_EQ(readMember(archive, "tally.CSV", out), ZipError::None);
+    EXPECT_EQ(out, "first ignoring case"); // else the first that differs only in case.
     EXPECT_EQ(readMember(archive, "../tally.csv", out), ZipError::None);
     EXPECT_EQ(out, "outside");
     EXPECT_EQ(readMember(archive, "missing.csv", out), ZipError::NoSuchMember);

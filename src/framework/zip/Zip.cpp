@@ -80,13 +80,18 @@ std::optional<std::uint64_t> ZipArchiveReader::locate(std::string_view name) con
     if (!m_archive)
         return std::nullopt;
     zip_int64_t const count = zip_get_num_entries(m_archive->zip, 0);
+    std::optional<std::uint64_t> ignoringCase;
     for (zip_int64_t i = 0; i < count; ++i) {
         auto const index = static_cast<zip_uint64_t>(i);
         char const* stored = zip_get_name(m_archive->zip, index, ZIP_FL_ENC_RAW);
-        if (stored && equalIgnoringAsciiCase(stored, name))
+        if (!stored)
+            continue;
+        if (stored == name)
             return index;
+        if (!ignoringCase && equalIgnoringAsciiCase(stored, name))
+            ignoringCase = index;
     }
-    return std::nullopt;
+    return ignoringCase;
 }
 
 struct ZipMemberReader::File {

@@ -31,8 +31,9 @@ public:
     // NotAnArchive when the bytes could not be opened (fewer bytes than an empty archive's
     // end record among them), else None.
     ZipError openError() const { return m_openError; }
-    // The first member, in directory order, whose stored name equals name when ASCII letters
-    // are compared without regard to case. Names are compared whole: a folder part counts.
+    // The member whose stored name is exactly name; without one, the first member in
+    // directory order whose name equals it when ASCII letters are compared without regard to
+    // case. Names are compared whole: a folder part counts.
     std::optional<std::uint64_t> locate(std::string_view name) const;
     // The member's whole content into out; on any error out is left empty.
     ZipError read(std::uint64_t index, std::size_t maxBytes, std::string& out) const;
