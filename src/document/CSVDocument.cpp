@@ -12,5 +12,9 @@ std::optional<TaskList> CSVDocument::Read(std::string_view bytes)
 {
     if (bytes.size() > MaxDocumentBytes)
         return std::nullopt;
-    return ReadRowTexts(bytes, LineEnds::LfAfter);
+    std::string decoded;
+    std::optional<std::string_view> const text = RowTextOf(bytes, decoded);
+    if (!text)
+        return std::nullopt;
+    return ReadRowTexts(*text, LineEnds::LfAfter);
 }

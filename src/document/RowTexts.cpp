@@ -1,6 +1,7 @@
 #include "document/RowTexts.h"
 
 #include "document/DocumentLimits.h"
+#include "framework/text/Encodings.h"
 
 #include <algorithm>
 #include <cassert>
@@ -8,21 +9,50 @@
 #include <iterator>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
 
-std::size_t countLf(std::string_view text)
-{
-    std::size_t count = 0;
-    char const* at = text.data();
-    char const* const end = at + text.size();
-    while (auto const* lf = static_cast<char const*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)))) {
-        ++count;
-        at = lf + 1;
+// Finds line ends: LF, CR LF and a lone CR each end a line. The next CR and the next LF are
+// remembered, so that a text with few of either costs one search for them, not one per line.
+class LineEndFinder {
+public:
+    explicit LineEndFinder(std::string_view text)
+        : m_text(text)
+        , m_cr(find('\r', 0))
+        , m_lf(find('\n', 0))
+    {
     }
-    return count;
-}
+
+    // The first line end at or after from as [begin, end); begin is the text's size when
+    // there is none. A search that starts on the LF of a CR LF finds that LF alone.
+    std::pair<std::size_t, std::size_t> next(std::size_t from)
+    {
+        if (m_cr < from)
+            m_cr = find('\r', from);
+        if (m_lf < from)
+            m_lf = find('\n', from);
+        if (m_lf < m_cr)
+            return { m_lf, m_lf + 1 };
+        if (m_cr == m_text.size())
+            return { m_cr, m_cr };
+        return { m_cr, m_cr + (m_lf == m_cr + 1 && m_lf < m_text.size() ? 2 : 1) };
+    }
+
+private:
+    std::size_t find(char c, std::size_t from) const
+    {
+        if (from >= m_text.size())
+            return m_text.size();
+        void const* const at = std::memchr(m_text.data() + from, c, m_text.size() - from);
+        return at ? static_cast<std::size_t>(static_cast<char const*>(at) - m_text.data()) : m_text.size();
+    }
+
+    std::string_view m_text;
+    std::size_t m_cr;
+    std::size_t m_lf;
+};
 
 } // namespace
 
@@ -33,20 +63,19 @@ namespace {
 // block lives while any of its tasks does, so a few surviving tasks keep at most a block each.
 constexpr std::size_t TasksPerBlock = 1024;
 
-// Makes one task of each of the text's lines, which the caller has counted: LF ends a line,
-// and with crLf a CR before it belongs to the line end. The text's last line has no line end.
-void readLines(std::string_view text, bool crLf, std::size_t lines, TaskList& tasks)
+// Makes one task of each of the text's lines, which the caller has counted. The text's last
+// line has no line end.
+void readLines(std::string_view text, std::size_t lines, TaskList& tasks)
 {
     tasks.reserve(tasks.size() + lines);
     std::shared_ptr<Task[]> block;
     std::size_t used = TasksPerBlock;
     std::size_t left = lines;
     std::size_t start = 0;
+    LineEndFinder lineEnds(text);
     for (;;) {
-        std::size_t const lf = text.find('\n', start);
-        std::string_view line = text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
-        if (crLf && lf != std::string_view::npos && !line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+        auto const [lineEnd, nextStart] = lineEnds.next(start);
+        std::string_view const line = text.substr(start, lineEnd - start);
         if (used == TasksPerBlock) {
             block = std::make_shared<Task[]>(std::min(left, TasksPerBlock));
             used = 0;
@@ -56,9 +85,9 @@ void readLines(std::string_view text, bool crLf, std::size_t lines, TaskList& ta
         --left;
         task->fromCSVString(line);
         tasks.emplace_back(block, task); // Shares the block's ownership.
-        if (lf == std::string_view::npos)
+        if (lineEnd == text.size())
             break;
-        start = lf + 1;
+        start = nextStart;
     }
 }
 
@@ -69,49 +98,87 @@ std::size_t RowThreadLimit()
     return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
 }
 
-std::size_t CountRowsJoinedByLf(std::string_view text)
+std::size_t CountRows(std::string_view text)
 {
     // The thread that inflates a document counts its rows as they arrive, so this must cost
     // little next to inflating. The bytes are compared in blocks that the compiler turns into
     // vector instructions, each lane counting up to 255 before the lanes are added up; a
-    // search per line costs several times more when lines are short.
+    // search per line costs several times more when lines are short. A byte ends a line when
+    // it is an LF, or a CR that no LF follows; the last byte is left to the loop at the end,
+    // so that the one after a block's byte can always be read.
     constexpr std::size_t Lanes = 32;
     constexpr std::size_t LargestBlock = Lanes * 255;
     std::size_t rows = 1;
     char const* at = text.data();
     std::size_t left = text.size();
-    while (left >= Lanes) {
-        std::size_t const block = std::min(left, LargestBlock) / Lanes * Lanes;
+    while (left > Lanes) {
+        std::size_t const block = std::min(left - 1, LargestBlock) / Lanes * Lanes;
         unsigned char lanes[Lanes] = {};
         for (std::size_t i = 0; i < block; i += Lanes)
-            for (std::size_t lane = 0; lane < Lanes; ++lane)
-                lanes[lane] = static_cast<unsigned char>(lanes[lane] + (at[i + lane] == '\n'));
+            for (std::size_t lane = 0; lane < Lanes; ++lane) {
+                char const c = at[i + lane];
+                bool const ends = (c == '\n') | ((c == '\r') & (at[i + lane + 1] != '\n'));
+                lanes[lane] = static_cast<unsigned char>(lanes[lane] + ends);
+            }
         for (unsigned char count : lanes)
             rows += count;
         at += block;
         left -= block;
     }
-    for (; left > 0; --left)
-        rows += *at++ == '\n';
+    for (; left > 0; --left, ++at)
+        rows += *at == '\n' || (*at == '\r' && (left == 1 || at[1] != '\n'));
     return rows;
+}
+
+std::pair<std::size_t, std::size_t> FindLineEnd(std::string_view text, std::size_t from)
+{
+    if (from >= text.size())
+        return { text.size(), text.size() };
+    if (from > 0 && text[from] == '\n' && text[from - 1] == '\r')
+        return { from - 1, from + 1 };
+    auto const* const begin = text.data();
+    auto const* const lf = static_cast<char const*>(std::memchr(begin + from, '\n', text.size() - from));
+    std::size_t const lfAt = lf ? static_cast<std::size_t>(lf - begin) : text.size();
+    auto const* const cr = static_cast<char const*>(std::memchr(begin + from, '\r', lfAt - from));
+    if (!cr)
+        return { lfAt, lf ? lfAt + 1 : lfAt };
+    auto const crAt = static_cast<std::size_t>(cr - begin);
+    return { crAt, lf && crAt + 1 == lfAt ? crAt + 2 : crAt + 1 };
 }
 
 void AppendRowTasks(std::string_view text, std::size_t rows, TaskList& tasks)
 {
-    readLines(text, false, rows, tasks);
+    readLines(text, rows, tasks);
+}
+
+std::optional<std::string_view> RowTextOf(std::string_view bytes, std::string& decoded)
+{
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        return bytes.substr(3);
+    char const* const encoding = bytes.starts_with("\xFF\xFE") ? "UTF-16LE"
+        : bytes.starts_with("\xFE\xFF")                      ? "UTF-16BE"
+                                                             : nullptr;
+    if (!encoding)
+        return bytes;
+    std::optional<std::string> text = fw::convertToUtf8(bytes.substr(2), encoding, MaxDocumentBytes);
+    if (!text)
+        return std::nullopt;
+    decoded = std::move(*text);
+    return std::string_view(decoded);
 }
 
 std::optional<TaskList> ReadRowTexts(std::string_view text, LineEnds lineEnds)
 {
     if (text.empty())
         return TaskList {};
-    bool const crLf = lineEnds == LineEnds::LfAfter;
-    if (crLf && text.back() == '\n') {
-        text.remove_suffix(1);
+    if (lineEnds == LineEnds::LfAfter) {
+        // The line end after the last row, of whichever kind, adds no row.
+        if (text.back() == '\n')
+            text.remove_suffix(1);
         if (!text.empty() && text.back() == '\r')
             text.remove_suffix(1);
     }
-    std::size_t const rows = countLf(text) + 1;
+    std::size_t const rows = CountRows(text);
     if (rows > MaxDocumentTasks)
         return std::nullopt;
 
@@ -121,14 +188,11 @@ std::optional<TaskList> ReadRowTexts(std::string_view text, LineEnds lineEnds)
     std::vector<std::string_view> parts;
     std::size_t start = 0;
     for (std::size_t part = 1; part < partCount && start < text.size(); ++part) {
-        std::size_t const lf = text.find('\n', std::max(start, text.size() / partCount * part));
-        if (lf == std::string_view::npos)
+        auto const [lineEnd, nextStart] = FindLineEnd(text, std::max(start, text.size() / partCount * part));
+        if (lineEnd == text.size())
             break;
-        std::string_view piece = text.substr(start, lf - start);
-        if (crLf && !piece.empty() && piece.back() == '\r')
-            piece.remove_suffix(1); // The part's last line ended with CR LF.
-        parts.push_back(piece);
-        start = lf + 1;
+        parts.push_back(text.substr(start, lineEnd - start));
+        start = nextStart;
     }
     parts.push_back(text.substr(start));
 
@@ -136,8 +200,8 @@ std::optional<TaskList> ReadRowTexts(std::string_view text, LineEnds lineEnds)
     {
         std::vector<std::jthread> threads;
         for (std::size_t part = 1; part < parts.size(); ++part)
-            threads.emplace_back([&, part] { readLines(parts[part], crLf, countLf(parts[part]) + 1, read[part]); });
-        readLines(parts[0], crLf, parts.size() == 1 ? rows : countLf(parts[0]) + 1, read[0]);
+            threads.emplace_back([&, part] { readLines(parts[part], CountRows(parts[part]), read[part]); });
+        readLines(parts[0], parts.size() == 1 ? rows : CountRows(parts[0]), read[0]);
     }
     if (read.size() == 1)
         return std::move(read[0]);

@@ -4,14 +4,21 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // The row texts of a document, one task per line, as both row formats store them.
 
+// Both are written with LF; a reader takes LF, CR LF and a lone CR alike as a line end.
 enum class LineEnds {
-    LfBetween, // Rows joined by LF; every LF starts a row, even as the last byte.
-    LfAfter,   // LF (or CR LF) after every row; the last row's line end may be missing.
+    LfBetween, // Rows joined by LF; every line end starts a row, even at the very end.
+    LfAfter,   // LF after every row; the last row's line end may be missing.
 };
 
+// The rows of a row file's bytes as UTF-8 text. A UTF-8 byte order mark is dropped; a text
+// with a UTF-16 mark (either byte order) is decoded into decoded, which the result then
+// points into. Nothing when such a text is not valid UTF-16 or decodes beyond the document
+// limits.
+std::optional<std::string_view> RowTextOf(std::string_view bytes, std::string& decoded);
 // Nothing when the text holds more rows than a document may. An empty text is no rows.
 std::optional<TaskList> ReadRowTexts(std::string_view text, LineEnds lineEnds);
 std::string WriteRowTexts(TaskRefs const& tasks, LineEnds lineEnds);
@@ -22,7 +29,12 @@ std::string WriteRowTexts(TaskRefs const& tasks, LineEnds lineEnds);
 inline constexpr std::size_t RowsPerThread = 16384;
 // How many threads a read or a write may use at most, the one calling included.
 std::size_t RowThreadLimit();
-// The rows of a text whose rows are joined by LF: one more than its LFs.
-std::size_t CountRowsJoinedByLf(std::string_view text);
-// Appends a task for each row of a text whose rows are joined by LF; rows is their count.
+// The rows of a text whose rows are joined by line ends: one more than its line ends.
+std::size_t CountRows(std::string_view text);
+// The first line end at or after from, as the positions of its first byte and of the byte
+// after it; both are the text's size when there is none. A CR LF counts whole, also when from
+// falls on its LF.
+std::pair<std::size_t, std::size_t> FindLineEnd(std::string_view text, std::size_t from);
+// Appends a task for each row of a text whose rows are joined by line ends; rows is their
+// count. A CR LF must not be split between two such texts.
 void AppendRowTasks(std::string_view text, std::size_t rows, TaskList& tasks);

@@ -82,7 +82,7 @@ public:
     {
         if (!count(rows))
             return;
-        Run run { std::move(piece), rows, CountRowsJoinedByLf(rows), m_runs++ };
+        Run run { std::move(piece), rows, CountRows(rows), m_runs++ };
         if (m_rows > SpeculativeRows)
             m_deferred.push_back(std::move(run));
         else
@@ -106,12 +106,12 @@ public:
         if (m_started) {
             std::size_t const parts = std::min(m_threadLimit, lastRows.size() / MinSharedBytes + 1);
             for (std::size_t left = parts; left > 1; --left) {
-                std::size_t const lf = lastRows.find('\n', lastRows.size() / left);
-                if (lf == std::string_view::npos)
+                auto const [lineEnd, nextStart] = FindLineEnd(lastRows, lastRows.size() / left);
+                if (lineEnd == lastRows.size())
                     break;
-                std::string_view const part = lastRows.substr(0, lf);
-                start(Run { {}, part, CountRowsJoinedByLf(part), m_runs++ });
-                lastRows.remove_prefix(lf + 1);
+                std::string_view const part = lastRows.substr(0, lineEnd);
+                start(Run { {}, part, CountRows(part), m_runs++ });
+                lastRows.remove_prefix(nextStart);
             }
         }
         // Stopping only ends the threads' wait for more, so they end as soon as they have
@@ -127,7 +127,7 @@ public:
             lock.unlock();
             parse(run);
         }
-        Run const last { {}, lastRows, CountRowsJoinedByLf(lastRows), m_runs++ };
+        Run const last { {}, lastRows, CountRows(lastRows), m_runs++ };
         parse(last);
         m_threads.clear();
         if (m_refused)
@@ -155,7 +155,7 @@ private:
     // it has inflated that far.
     bool count(std::string_view rows)
     {
-        m_rows += CountRowsJoinedByLf(rows);
+        m_rows += CountRows(rows);
         if (m_rows > MaxDocumentTasks)
             m_refused = true;
         return !m_refused;
@@ -282,6 +282,37 @@ private:
     std::vector<std::jthread> m_threads;
 };
 
+// The last line end that starts at or after from, as FindLineEnd gives it; a CR LF counts
+// whole even when its CR comes before from.
+std::optional<std::pair<std::size_t, std::size_t>> lastLineEnd(std::string_view text, std::size_t from)
+{
+    if (from >= text.size())
+        return std::nullopt;
+    std::size_t const count = text.size() - from;
+    auto const* const lf = static_cast<char const*>(memrchr(text.data() + from, '\n', count));
+    auto const* const cr = static_cast<char const*>(memrchr(text.data() + from, '\r', count));
+    if (!lf && !cr)
+        return std::nullopt;
+    char const* const last = !lf ? cr : !cr ? lf : std::max(lf, cr);
+    return FindLineEnd(text, static_cast<std::size_t>(last - text.data()));
+}
+
+// The member's bytes: those read so far, then the rest.
+bool readRest(fw::ZipMemberReader& member, std::string_view first, std::string& bytes)
+{
+    bytes = first;
+    for (;;) {
+        std::size_t const size = bytes.size();
+        bytes.resize(size + PieceSize);
+        std::size_t got = 0;
+        if (member.read(bytes.data() + size, PieceSize, got) != fw::ZipError::None)
+            return false;
+        bytes.resize(size + got);
+        if (got < PieceSize)
+            return true;
+    }
+}
+
 } // namespace
 
 std::optional<std::string> ZipCSVDocument::Write(TaskRefs const& tasks, std::time_t saveStarted)
@@ -318,25 +349,40 @@ std::optional<TaskList> ZipCSVDocument::Read(std::string_view archive)
         return std::nullopt;
     piece.size = got;
     std::size_t inflated = got;
-    if (got < PieceSize)
-        return ReadRowTexts(piece.text(), LineEnds::LfBetween);
+    bool const utf16 = piece.text().starts_with("\xFF\xFE") || piece.text().starts_with("\xFE\xFF");
+    if (got < PieceSize || utf16) {
+        // UTF-16 is decoded whole: its line ends are not bytes to look for in the pieces.
+        std::string bytes;
+        if (got == PieceSize && !readRest(member, piece.text(), bytes))
+            return std::nullopt;
+        std::string decoded;
+        std::optional<std::string_view> const text = RowTextOf(bytes.empty() ? piece.text() : bytes, decoded);
+        if (!text)
+            return std::nullopt;
+        return ReadRowTexts(*text, LineEnds::LfBetween);
+    }
+    if (piece.text().starts_with("\xEF\xBB\xBF")) { // A byte order mark is not a row's text.
+        std::memmove(piece.bytes.get(), piece.bytes.get() + 3, piece.size - 3);
+        piece.size -= 3;
+    }
 
     RowParse parse(member.declaredSize());
     std::size_t searchFrom = 0; // What comes before is part of a line not yet ended.
     for (;;) {
-        std::size_t const lf = piece.text().substr(searchFrom).rfind('\n');
-        if (lf != std::string_view::npos) {
-            std::string_view const rest = piece.text().substr(searchFrom + lf + 1);
+        // A CR as the last byte may be the first half of a CR LF: it stays with the next piece.
+        std::size_t const searchTo = piece.size - (piece.text().ends_with('\r') ? 1 : 0);
+        if (auto const lineEnd = lastLineEnd(piece.text().substr(0, searchTo), searchFrom)) {
+            std::string_view const rest = piece.text().substr(lineEnd->second);
             Piece next;
             if (!next.reserve(rest.size() + PieceSize))
                 return std::nullopt;
             std::memcpy(next.bytes.get(), rest.data(), rest.size());
             next.size = rest.size();
-            std::string_view const rows = piece.text().substr(0, searchFrom + lf);
+            std::string_view const rows = piece.text().substr(0, lineEnd->first);
             parse.add(std::move(piece), rows);
             piece = std::move(next);
         }
-        searchFrom = piece.size;
+        searchFrom = piece.size - (piece.text().ends_with('\r') ? 1 : 0);
         if (parse.refused())
             return std::nullopt;
         if (piece.capacity - piece.size < PieceSize

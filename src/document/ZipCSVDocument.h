@@ -6,7 +6,8 @@
 #include <string_view>
 
 // The program's own format (".larkspan"): a zip archive whose one member "tallysheet.csv"
-// holds the row texts joined by LF.
+// holds the row texts joined by LF. The reader takes CR LF and a lone CR alike, as text rows
+// do, and a member in UTF-16 with its byte order mark.
 namespace ZipCSVDocument {
 
 // The archive's bytes; saveStarted is the member's time (stored as local time). Nothing

@@ -82,7 +82,35 @@ TEST(RowCount, IsOneMoreThanTheLfsWhereverTheyFall)
             if (size > 0)
                 text.back() = '\n';
             auto const lfs = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-            EXPECT_EQ(CountRowsJoinedByLf(text), lfs + 1);
+            EXPECT_EQ(CountRows(text), lfs + 1);
+            // A CR before an LF joins it in one line end; a CR before anything else is one.
+            std::string withCr = text;
+            std::size_t lineEnds = lfs;
+            for (std::size_t i = step / 2; i < size; i += step)
+                if (withCr[i] != '\n' && (i + 1 == size || withCr[i + 1] != '\r')) {
+                    withCr[i] = '\r';
+                    lineEnds += i + 1 < size && withCr[i + 1] == '\n' ? 0 : 1;
+                }
+            EXPECT_EQ(CountRows(withCr), lineEnds + 1);
+        }
+    }
+}
+
+TEST(OwnFormatPieces, NeverSplitACrLf)
+{
+    // Rows of two bytes, each ended by CR LF or by a lone CR: wherever the pieces end, some
+    // line end falls across the edge of a piece.
+    for (char const* lineEnd : { "\r\n", "\r" }) {
+        for (std::size_t offset : { 0, 1, 2 }) {
+            SCOPED_TRACE(testing::Message() << offset << (lineEnd[1] ? " CR LF" : " CR"));
+            std::string rows(offset, 'x');
+            for (int i = 0; i < 700'000; ++i)
+                (rows += "0|") += lineEnd;
+            std::optional<TaskList> const read = ZipCSVDocument::Read(archiveWithRows(rows));
+            ASSERT_TRUE(read);
+            EXPECT_EQ(read->size(), 700'001u); // The last line end starts an empty row.
+            EXPECT_EQ(std::count_if(read->begin(), read->end(), [](auto const& task) { return task->TaskName.empty(); }),
+                      700'001);
         }
     }
 }

@@ -1,0 +1,144 @@
+#include "document/CSVDocument.h"
+#include "document/MrOlvertonPackage.h"
+#include "document/ZipCSVDocument.h"
+#include "support/ZipBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Documents as other tools write them: other line ends, byte order marks, other encodings,
+// names that differ in letter case. Each must open as the tasks it holds, and a save must
+// write back exactly those tasks.
+namespace {
+
+enum class Format { TextRows, Own, Package };
+
+std::string utf16(std::u16string_view text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t unit : text) {
+        char const high = static_cast<char>(unit >> 8);
+        char const low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+std::string ownArchive(std::vector<std::pair<std::string, std::string>> const& members)
+{
+    std::vector<test::RawMember> raw;
+    for (auto const& [name, content] : members)
+        raw.push_back(test::deflatedMember(name, content));
+    return test::zipArchive(raw);
+}
+
+std::string member(std::string_view rows) { return ownArchive({ { "tallysheet.csv", std::string(rows) } }); }
+
+std::optional<TaskList> read(Format format, std::string_view bytes)
+{
+    switch (format) {
+    case Format::TextRows:
+        return CSVDocument::Read(bytes);
+    case Format::Own:
+        return ZipCSVDocument::Read(bytes);
+    case Format::Package:
+        return MrOlvertonPackage::Read(bytes);
+    }
+    return std::nullopt;
+}
+
+TaskRefs refsOf(TaskList const& tasks)
+{
+    TaskRefs refs;
+    for (auto const& task : tasks)
+        refs.push_back(task.get());
+    return refs;
+}
+
+std::string joined(std::vector<std::string> const& rows, char const* after, char const* between)
+{
+    std::string text;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        text += (i > 0 ? between : "") + rows[i] + after;
+    return text;
+}
+
+TEST(ForeignFiles, OpenAsTheTasksTheyHoldAndSaveBackExactlyThose)
+{
+    struct Case {
+        char const* what;
+        Format format;
+        std::string bytes;
+        std::vector<std::string> rows; // Each task as its row text.
+    };
+    Case const cases[] = {
+        { "text rows ended by LF", Format::TextRows, "0|a|1|2|3|x\n1|b|0|0|0|\n", { "0|a|1|2|3|x", "1|b|0|0|0|" } },
+        { "text rows ended by CR LF", Format::TextRows, "0|a|1|2|3|x\r\n1|b|0|0|0|y\r\n", { "0|a|1|2|3|x", "1|b|0|0|0|y" } },
+        { "text rows ended by a lone CR", Format::TextRows, "0|a|1|2|3|x\r1|b|0|0|0|y\r2|c|0|0|0|z",
+          { "0|a|1|2|3|x", "1|b|0|0|0|y", "2|c|0|0|0|z" } },
+        { "text rows with mixed line ends", Format::TextRows, "0|a|0|0|0|x\r\n1|b|0|0|0|y\r2|c|0|0|0|z\n\r3|d|0|0|0|w\r",
+          { "0|a|0|0|0|x", "1|b|0|0|0|y", "2|c|0|0|0|z", "0||0|0|0|", "3|d|0|0|0|w" } },
+        { "text rows with a UTF-8 mark", Format::TextRows, "\xEF\xBB\xBF" "1|Café|2|0|0|n\n0|b|0|0|0|",
+          { "1|Café|2|0|0|n", "0|b|0|0|0|" } },
+        { "text rows in UTF-16 LE", Format::TextRows, utf16(u"1|Café ✓ 🎉|2|0|0|n\r\n0|b|0.5|0|0|\r\n", false),
+          { "1|Café ✓ 🎉|2|0|0|n", "0|b|0.5|0|0|" } },
+        { "text rows in UTF-16 BE", Format::TextRows, utf16(u"1|Café ✓ 🎉|2|0|0|n\r0|b|0.5|0|0|", true),
+          { "1|Café ✓ 🎉|2|0|0|n", "0|b|0.5|0|0|" } },
+        { "member ended by LF", Format::Own, member("0|a|1|2|3|x\n1|b|0|0|0|"), { "0|a|1|2|3|x", "1|b|0|0|0|" } },
+        { "member ended by CR LF", Format::Own, member("0|a|1|2|3|x\r\n1|b|0|0|0|y"), { "0|a|1|2|3|x", "1|b|0|0|0|y" } },
+        { "member ended by a lone CR", Format::Own, member("0|a|1|2|3|x\r1|b|0|0|0|y"), { "0|a|1|2|3|x", "1|b|0|0|0|y" } },
+        { "member with mixed line ends", Format::Own, member("0|a|0|0|0|x\r\n1|b|0|0|0|y\r2|c|0|0|0|z\n\r3|d|0|0|0|w"),
+          { "0|a|0|0|0|x", "1|b|0|0|0|y", "2|c|0|0|0|z", "0||0|0|0|", "3|d|0|0|0|w" } },
+        { "member with a UTF-8 mark", Format::Own, member("\xEF\xBB\xBF" "1|a|0|0|0|\n1|b|0|0|0|"), { "1|a|0|0|0|", "1|b|0|0|0|" } },
+        { "member in UTF-16 LE", Format::Own, member(utf16(u"1|Café|0|0|0|n\r\n2|✓|0|0|0|", false)),
+          { "1|Café|0|0|0|n", "2|✓|0|0|0|" } },
+        { "member in UTF-16 BE", Format::Own, member(utf16(u"1|Café|0|0|0|n\r\n2|✓|0|0|0|", true)),
+          { "1|Café|0|0|0|n", "2|✓|0|0|0|" } },
+        { "member named exactly, after one in other letter case", Format::Own,
+          ownArchive({ { "TallySheet.CSV", "0|other|0|0|0|" }, { "tallysheet.csv", "0|exact|0|0|0|" } }), { "0|exact|0|0|0|" } },
+        { "two members in other letter case", Format::Own,
+          ownArchive({ { "TALLYSHEET.csv", "0|first|0|0|0|" }, { "TallySheet.Csv", "0|second|0|0|0|" } }), { "0|first|0|0|0|" } },
+        { "package named exactly, after one in other letter case", Format::Package,
+          ownArchive({ { "Project.XML", "<r><t name=\"other\"/></r>" }, { "project.xml", "<r><t name=\"exact\"/></r>" } }),
+          { "0|exact|0|0|0|" } },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<TaskList> const tasks = read(c.format, c.bytes);
+        ASSERT_TRUE(tasks);
+        std::vector<std::string> rows;
+        for (auto const& task : *tasks)
+            rows.push_back(task->toCSVString());
+        EXPECT_EQ(rows, c.rows);
+        // Saved in either format, exactly those rows, which open again as the same tasks.
+        std::string const saved = CSVDocument::Write(refsOf(*tasks));
+        EXPECT_EQ(saved, joined(c.rows, "\n", ""));
+        std::optional<std::string> const archive = ZipCSVDocument::Write(refsOf(*tasks), 0);
+        ASSERT_TRUE(archive);
+        test::ZipListing const listing = test::listZip(*archive);
+        ASSERT_EQ(listing.entries.size(), 1u);
+        EXPECT_EQ(test::rawInflate(listing.entries[0].data), joined(c.rows, "", "\n"));
+        std::optional<TaskList> const again = ZipCSVDocument::Read(*archive);
+        ASSERT_TRUE(again);
+        ASSERT_EQ(again->size(), tasks->size());
+        for (std::size_t i = 0; i < tasks->size(); ++i)
+            EXPECT_EQ((*again)[i]->toCSVString(), c.rows[i]);
+    }
+}
+
+TEST(ForeignFiles, RefuseTextThatDoesNotDecode)
+{
+    std::string const cutInACharacter = utf16(u"0|a|0|0|0|", false) + "\x41";
+    std::string const loneSurrogate = utf16(u"0|a", false) + std::string("\x00\xD8", 2) + utf16(u"|0|0|0|", false).substr(2);
+    for (std::string const& bytes : { cutInACharacter, loneSurrogate }) {
+        SCOPED_TRACE(bytes.size());
+        EXPECT_FALSE(CSVDocument::Read(bytes));
+        EXPECT_FALSE(ZipCSVDocument::Read(member(bytes)));
+    }
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+#include "framework/text/Encodings.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+TEST(ConvertToUtf8, DecodesTheNamedEncoding)
+{
+    struct Case {
+        char const* encoding;
+        std::string bytes;
+        char const* text;
+    };
+    Case const cases[] = {
+        { "windows-1252", "Caf\xe9 \x80 \x93x\x94", "Café € “x”" },
+        { "ISO-8859-15", "Caf\xe9 \xa4", "Café €" },
+        { "iso-8859-1", "Caf\xe9 \xa4", "Café ¤" },
+        { "UTF-16LE", std::string("C\0\xe9\0\x3c\xd8\x89\xdf", 8), "Cé🎉" },
+        { "UTF-16BE", std::string("\0C\0\xe9", 4), "Cé" },
+        { "UTF-8", "Café", "Café" },
+        { "windows-1252", "", "" },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        EXPECT_EQ(fw::convertToUtf8(c.bytes, c.encoding, 1000), c.text);
+    }
+}
+
+TEST(ConvertToUtf8, RefusesWhatItCannotDecode)
+{
+    struct Case {
+        char const* what;
+        char const* encoding;
+        std::string bytes;
+    };
+    Case const cases[] = {
+        { "unknown encoding", "no-such-encoding", "abc" },
+        { "empty name", "", "abc" },
+        { "converter options in the name", "ISO-8859-1//IGNORE", "abc" },
+        { "path in the name", "../../tmp/x", "abc" },
+        { "byte not in the encoding", "windows-1252", "a\x81" },
+        { "invalid UTF-8", "UTF-8", "a\xff" },
+        { "UTF-16 cut inside a character", "UTF-16LE", std::string("a\0b", 3) },
+        { "lone surrogate", "UTF-16LE", std::string("a\0\0\xd8", 4) },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(fw::convertToUtf8(c.bytes, c.encoding, 1000));
+    }
+}
+
+// A decoded text may be longer than its bytes: the limit holds for the text.
+TEST(ConvertToUtf8, HoldsTheLimitAfterDecoding)
+{
+    std::string const euros(1000, '\x80'); // Three bytes each in UTF-8.
+    EXPECT_EQ(fw::convertToUtf8(euros, "windows-1252", 3000).value_or("").size(), 3000u);
+    EXPECT_FALSE(fw::convertToUtf8(euros, "windows-1252", 2999));
+    EXPECT_FALSE(fw::convertToUtf8(euros, "windows-1252", 1000));
+    EXPECT_FALSE(fw::convertToUtf8("a", "windows-1252", 0));
+    EXPECT_EQ(fw::convertToUtf8("", "windows-1252", 0), "");
+}
+
+TEST(ConvertToUtf8, KnowsTheNamesOfUtf8)
+{
+    for (char const* name : { "UTF-8", "utf8", "Utf_8", "US-ASCII", "ascii" })
+        EXPECT_TRUE(fw::isUtf8EncodingName(name)) << name;
+    for (char const* name : { "UTF-16", "latin1", "", "UTF-8x" })
+        EXPECT_FALSE(fw::isUtf8EncodingName(name)) << name;
+}
+
+} // namespace
