@@ -9,13 +9,42 @@ namespace {
 
 constexpr std::string_view MemberName = "project.xml";
 
-std::string CleanedNotes(std::string notes)
+// A paragraph, in whatever namespace, ends with a line end of its own.
+bool IsParagraph(fw::XmlNode const& node)
 {
-    if (notes == "<notes/>")
-        return {};
-    for (std::string_view tag : { "<notes>", "</notes>", "<span>", "<span/>", "</span>", "<p>" })
-        notes = fw::replaceAll(notes, tag, "");
-    return fw::replaceAll(notes, "</p>", fw::chr(13));
+    if (!node.isElement())
+        return false;
+    std::string const name = node.name();
+    std::size_t const colon = name.rfind(':');
+    return std::string_view(name).substr(colon == std::string::npos ? 0 : colon + 1) == "p";
+}
+
+// The notes as the text the package holds: the text and CDATA inside the node in document
+// order, references decoded, each paragraph followed by a CR; every other tag is dropped and
+// its text kept. The walk does not recurse, since a package may nest elements deeply.
+std::string NotesOf(fw::XmlNode const& top)
+{
+    std::string notes;
+    fw::XmlNode node = top;
+    for (;;) {
+        if (node.isText())
+            notes += node.value();
+        if (fw::XmlNode const child = node.firstChild(); !child.isNull()) {
+            node = child;
+            continue;
+        }
+        for (;;) {
+            if (IsParagraph(node))
+                notes += fw::chr(13);
+            if (node == top)
+                return notes;
+            if (fw::XmlNode const next = node.nextSibling(); !next.isNull()) {
+                node = next;
+                break;
+            }
+            node = node.parent();
+        }
+    }
 }
 
 // Only element children are tasks: text between the task elements, which a hand-edited
@@ -30,7 +59,7 @@ std::shared_ptr<Task> TaskOfElement(fw::XmlNode const& element)
     task->HoursCompleted = MrOlvertonPackage::TimeToHours(element.attribute("actual-days"));
     fw::XmlNode const notes = element.firstChild();
     if (!notes.isNull())
-        task->Notes = CleanedNotes(notes.toString());
+        task->Notes = NotesOf(notes);
     return task;
 }
 
@@ -43,7 +72,7 @@ std::optional<TaskList> MrOlvertonPackage::Read(std::string_view archive)
     std::string xml;
     if (fw::readZipMember(archive, MemberName, MaxDocumentBytes, xml) != fw::ZipError::None)
         return std::nullopt;
-    std::optional<fw::XmlDocument> const document = fw::XmlDocument::parse(xml);
+    std::optional<fw::XmlDocument> const document = fw::XmlDocument::parse(xml, MaxDocumentBytes);
     if (!document)
         return std::nullopt;
     TaskList tasks;

@@ -38,6 +38,8 @@ std::string ownArchive(std::vector<std::pair<std::string, std::string>> const& m
 
 std::string member(std::string_view rows) { return ownArchive({ { "tallysheet.csv", std::string(rows) } }); }
 
+std::string package(std::string_view xml) { return ownArchive({ { "project.xml", std::string(xml) } }); }
+
 std::optional<TaskList> read(Format format, std::string_view bytes)
 {
     switch (format) {
@@ -102,6 +104,16 @@ TEST(ForeignFiles, OpenAsTheTasksTheyHoldAndSaveBackExactlyThose)
           ownArchive({ { "TallySheet.CSV", "0|other|0|0|0|" }, { "tallysheet.csv", "0|exact|0|0|0|" } }), { "0|exact|0|0|0|" } },
         { "two members in other letter case", Format::Own,
           ownArchive({ { "TALLYSHEET.csv", "0|first|0|0|0|" }, { "TallySheet.Csv", "0|second|0|0|0|" } }), { "0|first|0|0|0|" } },
+        { "package in windows-1252", Format::Package,
+          package("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<project><task depth=\"1\" name=\"Caf\xe9 \x80\" "
+                  "estimated-days=\"1d\"><notes><p>na\xefve \x93q\x94</p></notes></task><task name=\"\xc9t\xe9\"/></project>"),
+          { "1|Café €|8|0|0|naïve “q”\\n", "0|Été|0|0|0|" } },
+        { "package in ISO-8859-15", Format::Package,
+          package("<?xml version='1.0' encoding='ISO-8859-15' ?><r><t name=\"\xa4 caf\xe9\"><![CDATA[\xbd\xe9]]></t></r>"),
+          { "0|€ café|0|0|0|œé" } },
+        { "package in UTF-16 with its mark", Format::Package,
+          package(utf16(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><r><t name=\"Café ✓\"/></r>", false)),
+          { "0|Café ✓|0|0|0|" } },
         { "package named exactly, after one in other letter case", Format::Package,
           ownArchive({ { "Project.XML", "<r><t name=\"other\"/></r>" }, { "project.xml", "<r><t name=\"exact\"/></r>" } }),
           { "0|exact|0|0|0|" } },
@@ -138,6 +150,11 @@ TEST(ForeignFiles, RefuseTextThatDoesNotDecode)
         SCOPED_TRACE(bytes.size());
         EXPECT_FALSE(CSVDocument::Read(bytes));
         EXPECT_FALSE(ZipCSVDocument::Read(member(bytes)));
+    }
+    for (char const* xml : { "<?xml version=\"1.0\" encoding=\"x-no-such-encoding\"?><r><t name=\"a\"/></r>",
+                             "<?xml version=\"1.0\" encoding=\"windows-1252\"?><r><t name=\"\x81\"/></r>" }) {
+        SCOPED_TRACE(xml);
+        EXPECT_FALSE(MrOlvertonPackage::Read(package(xml)));
     }
 }
 

@@ -97,10 +97,10 @@ TEST(PackageImport, CleansTheNotesOfTheFirstChild)
         { "<notes><p>a</p><p>b</p></notes>", "a\rb\r" },
         { "<notes>\n  <p>a</p>\n  <p>b</p>\n</notes>", "a\rb\r" },
         { "<notes><p><span>x</span><span/></p></notes>", "x\r" },
-        { "<notes><p class=\"c\">kept</p></notes>", "<p class=\"c\">kept\r" },
-        { "<notes><p>a &amp; b &lt; c</p></notes>", "a &amp; b &lt; c\r" },
+        { "<notes><p class=\"c\">kept</p></notes>", "kept\r" },
+        { "<notes><p>a &amp; b &lt; c</p></notes>", "a & b < c\r" },
         { "<notes><p>one</p></notes><notes><p>ignored</p></notes>", "one\r" },
-        { "<description><p>any name</p></description>", "<description>any name\r</description>" },
+        { "<description><p>any name</p></description>", "any name\r" },
         { "plain text first", "plain text first" },
         { "<notes><p>é ✓</p></notes>", "é ✓\r" },
     };
@@ -109,6 +109,42 @@ TEST(PackageImport, CleansTheNotesOfTheFirstChild)
         TaskList const tasks = imported(std::string("<r><t name=\"x\">") + c.children + "</t></r>");
         ASSERT_EQ(tasks.size(), 1u);
         EXPECT_EQ(tasks[0]->Notes, c.notes);
+    }
+}
+
+// Notes are the text the package holds, not its markup.
+TEST(PackageImport, ReadsNotesAsTheirTextWithoutMarkup)
+{
+    std::string deep = "<notes>";
+    for (int i = 0; i < 100'000; ++i)
+        deep += "<span>";
+    deep += "deep";
+    for (int i = 0; i < 100'000; ++i)
+        deep += "</span>";
+    deep += "</notes>";
+    struct Case {
+        std::string children;
+        char const* notes;
+    };
+    Case const cases[] = {
+        { "<notes><p>Tom &amp; Jerry &lt;3</p></notes>", "Tom & Jerry <3\r" },
+        { "<notes><p>&#233;t&#xE9; &quot;x&apos; &gt;</p></notes>", "été \"x' >\r" },
+        { "<notes><![CDATA[a <b> & c]]></notes>", "a <b> & c" },
+        { "<![CDATA[<p>as it stands</p>]]>", "<p>as it stands</p>" },
+        { "<notes><p><![CDATA[x < y]]> and z</p></notes>", "x < y and z\r" },
+        { "<x:notes xmlns:x=\"urn:n\"><x:p>one</x:p><x:p a=\"1\">two</x:p></x:notes>", "one\rtwo\r" },
+        { "<notes><p>a <b>bold</b> and <i>it<u>al</u></i></p><p/><p>end</p></notes>", "a bold and ital\r\rend\r" },
+        { "<notes><ul><li>item</li></ul><x:span xmlns:x=\"urn:n\">after</x:span></notes>", "itemafter" },
+        { "<notes><p>a<!-- comment -->b<?pi x?></p></notes>", "ab\r" },
+        { "<notes><pre>p</pre><P>upper case is not a paragraph</P></notes>", "pupper case is not a paragraph" },
+        { deep, "deep" },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.children.substr(0, 80));
+        TaskList const tasks = imported("<r><t name=\"x\">" + c.children + "</t><t name=\"next\"/></r>");
+        ASSERT_EQ(tasks.size(), 2u);
+        EXPECT_EQ(tasks[0]->Notes, c.notes);
+        EXPECT_EQ(tasks[1]->Notes, "");
     }
 }
 

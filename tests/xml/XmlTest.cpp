@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -69,6 +70,72 @@ TEST(Xml, RefusesMalformedTextAndDeclaredEntities)
     };
     for (char const* text : cases)
         EXPECT_FALSE(fw::XmlDocument::parse(text)) << text;
+}
+
+std::string wide(std::u32string_view text, int unitBytes, bool bigEndian, bool mark)
+{
+    std::string bytes;
+    auto put = [&](std::uint32_t unit) {
+        for (int i = 0; i < unitBytes; ++i) {
+            int const shift = 8 * (bigEndian ? unitBytes - 1 - i : i);
+            bytes += static_cast<char>((unit >> shift) & 0xFF);
+        }
+    };
+    if (mark)
+        put(0xFEFF);
+    for (char32_t c : text) {
+        if (unitBytes == 2 && c > 0xFFFF) {
+            put(0xD800 + ((c - 0x10000) >> 10));
+            put(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            put(c);
+        }
+    }
+    return bytes;
+}
+
+TEST(Xml, ReadsTextInTheEncodingItsMarkOrDeclarationNames)
+{
+    std::u32string const document = U"<r v=\"Café 🎉\">é</r>";
+    struct Case {
+        char const* what;
+        std::string text;
+    };
+    Case const cases[] = {
+        { "UTF-8 without a declaration", "<r v=\"Café 🎉\">é</r>" },
+        { "UTF-8 with its mark", "\xEF\xBB\xBF<r v=\"Café 🎉\">é</r>" },
+        { "declared UTF-8", "<?xml version=\"1.0\" encoding=\"utf-8\"?><r v=\"Café 🎉\">é</r>" },
+        { "declared Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r v=\"Caf\xe9 &#x1F389;\">\xe9</r>" },
+        { "declared with single quotes and spaces", "<?xml version='1.0' encoding = 'windows-1252'?>"
+                                                    "<r v=\"Caf\xe9 &#127881;\">\xe9</r>" },
+        { "UTF-16 LE with its mark", wide(document, 2, false, true) },
+        { "UTF-16 BE with its mark", wide(document, 2, true, true) },
+        { "UTF-16 LE without a mark", wide(U"<?xml version=\"1.0\"?>" + document, 2, false, false) },
+        { "UTF-16 BE without a mark", wide(U"<?xml version=\"1.0\"?>" + document, 2, true, false) },
+        { "UTF-32 LE with its mark", wide(document, 4, false, true) },
+        { "UTF-32 BE with its mark", wide(document, 4, true, true) },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<fw::XmlDocument> const parsed = fw::XmlDocument::parse(c.text);
+        ASSERT_TRUE(parsed);
+        fw::XmlNode const root = parsed->rootElement();
+        EXPECT_EQ(root.attribute("v"), "Café 🎉");
+        EXPECT_TRUE(root.firstChild().isText());
+        EXPECT_EQ(root.firstChild().value(), "é");
+    }
+}
+
+TEST(Xml, RefusesTextThatCannotBeDecodedOrDecodesBeyondTheLimit)
+{
+    EXPECT_FALSE(fw::XmlDocument::parse("<?xml version=\"1.0\" encoding=\"no-such\"?><r/>"));
+    EXPECT_FALSE(fw::XmlDocument::parse("<?xml version=\"1.0\" encoding=\"windows-1252\"?><r>\x81</r>"));
+    EXPECT_FALSE(fw::XmlDocument::parse(wide(U"<r>é</r>", 2, false, true) + "x"));
+    // Twenty euro signs: one byte each in the file, three each in UTF-8.
+    std::string const euros = "<?xml version=\"1.0\" encoding=\"windows-1252\"?><r>" + std::string(20, '\x80') + "</r>";
+    std::size_t const decodedSize = euros.size() + 40;
+    EXPECT_TRUE(fw::XmlDocument::parse(euros, decodedSize));
+    EXPECT_FALSE(fw::XmlDocument::parse(euros, decodedSize - 1));
 }
 
 TEST(Xml, ParsesDeepNestingWithoutRecursing)

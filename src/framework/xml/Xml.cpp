@@ -1,5 +1,7 @@
 #include "framework/xml/Xml.h"
 
+#include "framework/text/Encodings.h"
+
 #include <pugixml.hpp>
 
 namespace fw {
@@ -14,11 +16,96 @@ public:
 
 pugi::xml_node nodeOf(pugi::xml_node_struct* node) { return pugi::xml_node(node); }
 
+bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The encoding the XML declaration at the start of the text names; empty without one.
+std::string_view declaredEncoding(std::string_view text)
+{
+    if (!text.starts_with("<?xml") || text.size() < 6 || !isXmlSpace(text[5]))
+        return {};
+    std::string_view const declaration = text.substr(0, text.find("?>"));
+    std::size_t at = declaration.find("encoding");
+    if (at == std::string_view::npos)
+        return {};
+    at += 8;
+    while (at < declaration.size() && isXmlSpace(declaration[at]))
+        ++at;
+    if (at >= declaration.size() || declaration[at] != '=')
+        return {};
+    ++at;
+    while (at < declaration.size() && isXmlSpace(declaration[at]))
+        ++at;
+    if (at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\''))
+        return {};
+    std::size_t const end = declaration.find(declaration[at], at + 1);
+    if (end == std::string_view::npos)
+        return {};
+    return declaration.substr(at + 1, end - at - 1);
+}
+
+// What the text's first bytes say of its encoding: a byte order mark, or the first
+// characters of a document in a wide encoding without one. Nothing for a text whose bytes
+// are ASCII where its markup is, whose declaration then names the encoding.
+struct WideEncoding {
+    char const* name = nullptr;
+    std::size_t mark = 0;
+};
+
+WideEncoding wideEncodingOf(std::string_view text)
+{
+    struct Start {
+        std::string_view bytes;
+        WideEncoding encoding;
+    };
+    using namespace std::string_view_literals;
+    // UTF-32 before UTF-16: the UTF-16 LE mark begins the UTF-32 LE one.
+    static constexpr Start starts[] = {
+        { "\xFF\xFE\0\0"sv, { "UTF-32LE", 4 } },
+        { "\0\0\xFE\xFF"sv, { "UTF-32BE", 4 } },
+        { "\xFF\xFE"sv, { "UTF-16LE", 2 } },
+        { "\xFE\xFF"sv, { "UTF-16BE", 2 } },
+        { "<\0\0\0"sv, { "UTF-32LE", 0 } },
+        { "\0\0\0<"sv, { "UTF-32BE", 0 } },
+        { "<\0?\0"sv, { "UTF-16LE", 0 } },
+        { "\0<\0?"sv, { "UTF-16BE", 0 } },
+    };
+    for (Start const& start : starts)
+        if (text.starts_with(start.bytes))
+            return start.encoding;
+    return {};
+}
+
+// The text as UTF-8: as it is, or converted into decoded.
+std::optional<std::string_view> utf8Text(std::string_view text, std::size_t maxBytes, std::string& decoded)
+{
+    if (text.starts_with("\xEF\xBB\xBF"))
+        return text.substr(3);
+    WideEncoding const wide = wideEncodingOf(text);
+    std::string_view encoding = wide.name ? std::string_view(wide.name) : declaredEncoding(text);
+    if (encoding.empty() || fw::isUtf8EncodingName(encoding))
+        return text;
+    std::optional<std::string> converted = fw::convertToUtf8(text.substr(wide.mark), encoding, maxBytes);
+    if (!converted)
+        return std::nullopt;
+    decoded = std::move(*converted);
+    return std::string_view(decoded);
+}
+
 } // namespace
 
 bool XmlNode::isElement() const { return nodeOf(m_node).type() == pugi::node_element; }
 
+bool XmlNode::isText() const
+{
+    pugi::xml_node_type const type = nodeOf(m_node).type();
+    return type == pugi::node_pcdata || type == pugi::node_cdata;
+}
+
 std::string XmlNode::name() const { return nodeOf(m_node).name(); }
+
+std::string XmlNode::value() const { return isText() ? nodeOf(m_node).value() : ""; }
+
+XmlNode XmlNode::parent() const { return XmlNode(nodeOf(m_node).parent().internal_object()); }
 
 XmlNode XmlNode::firstChild() const { return XmlNode(nodeOf(m_node).first_child().internal_object()); }
 
@@ -44,6 +131,7 @@ std::string XmlNode::toString() const
 }
 
 struct XmlDocument::Impl {
+    std::string decoded; // The text converted to UTF-8, which the document is parsed in.
     pugi::xml_document document;
 };
 
@@ -52,13 +140,21 @@ XmlDocument::~XmlDocument() = default;
 XmlDocument::XmlDocument(XmlDocument&&) noexcept = default;
 XmlDocument& XmlDocument::operator=(XmlDocument&&) noexcept = default;
 
-std::optional<XmlDocument> XmlDocument::parse(std::string_view text)
+std::optional<XmlDocument> XmlDocument::parse(std::string_view text, std::size_t maxBytes)
 {
     XmlDocument result;
+    std::string& decoded = result.m_impl->decoded;
+    std::optional<std::string_view> const utf8 = utf8Text(text, maxBytes, decoded);
+    if (!utf8)
+        return std::nullopt;
     // The DOCTYPE is kept as a node only to be inspected: its entities are never expanded,
-    // but a document that relies on them cannot be read as its author meant.
+    // but a document that relies on them cannot be read as its author meant. The text is
+    // UTF-8 by now, whatever its declaration still says.
     unsigned const options = pugi::parse_default | pugi::parse_doctype;
-    pugi::xml_parse_result const parsed = result.m_impl->document.load_buffer(text.data(), text.size(), options);
+    pugi::xml_document& document = result.m_impl->document;
+    pugi::xml_parse_result const parsed = decoded.empty()
+        ? document.load_buffer(utf8->data(), utf8->size(), options, pugi::encoding_utf8)
+        : document.load_buffer_inplace(decoded.data(), decoded.size(), options, pugi::encoding_utf8);
     if (!parsed)
         return std::nullopt;
     for (pugi::xml_node child = result.m_impl->document.first_child(); child; child = child.next_sibling()) {

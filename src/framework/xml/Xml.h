@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,15 +23,23 @@ public:
 
     bool isNull() const { return m_node == nullptr; }
     bool isElement() const;
+    // A text or a CDATA section.
+    bool isText() const;
     std::string name() const;
+    // The text of a text node or the content of a CDATA section, references decoded; the
+    // empty text for other nodes.
+    std::string value() const;
     XmlNode firstChild() const;
     XmlNode nextSibling() const;
+    XmlNode parent() const;
     // The attribute's value; the empty text when there is no such attribute.
     std::string attribute(char const* name) const;
     std::size_t childCount() const;
     // The node as XML text, its own tags and everything inside, compact: no indentation and
     // no line breaks added, an empty element as "<name/>".
     std::string toString() const;
+
+    bool operator==(XmlNode const&) const = default;
 
 private:
     friend class XmlDocument;
@@ -45,8 +54,10 @@ public:
     XmlDocument& operator=(XmlDocument&&) noexcept;
 
     // Nothing when the text is not well-formed XML, holds no element or declares entities.
-    // The encoding comes from a byte order mark or the XML declaration; UTF-8 otherwise.
-    static std::optional<XmlDocument> parse(std::string_view text);
+    // The encoding comes from a byte order mark or the XML declaration, which may name any
+    // encoding the system can convert; UTF-8 otherwise. A text in an encoding that cannot be
+    // converted, or that would be longer than maxBytes as UTF-8, is refused.
+    static std::optional<XmlDocument> parse(std::string_view text, std::size_t maxBytes = SIZE_MAX);
 
     XmlNode firstChild() const;
     // The first child that is an element: the root element.
