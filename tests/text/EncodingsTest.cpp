@@ -63,12 +63,16 @@ TEST(ConvertToUtf8, HoldsTheLimitAfterDecoding)
     EXPECT_EQ(fw::convertToUtf8("", "windows-1252", 0), "");
 }
 
-TEST(ConvertToUtf8, KnowsTheNamesOfUtf8)
+TEST(ConvertToUtf8, KnowsTheNamesOfUtf8AndOfWideEncodings)
 {
     for (char const* name : { "UTF-8", "utf8", "Utf_8", "US-ASCII", "ascii" })
         EXPECT_TRUE(fw::isUtf8EncodingName(name)) << name;
     for (char const* name : { "UTF-16", "latin1", "", "UTF-8x" })
         EXPECT_FALSE(fw::isUtf8EncodingName(name)) << name;
+    for (char const* name : { "UTF-16", "utf-16le", "UTF-32BE", "UCS-2", "ucs4", "Unicode" })
+        EXPECT_TRUE(fw::isWideEncodingName(name)) << name;
+    for (char const* name : { "UTF-8", "windows-1252", "UTF-7", "" })
+        EXPECT_FALSE(fw::isWideEncodingName(name)) << name;
 }
 
 } // namespace

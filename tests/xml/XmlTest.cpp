@@ -114,6 +114,7 @@ TEST(Xml, ReadsTextInTheEncodingItsMarkOrDeclarationNames)
         { "UTF-16 BE without a mark", wide(U"<?xml version=\"1.0\"?>" + document, 2, true, false) },
         { "UTF-32 LE with its mark", wide(document, 4, false, true) },
         { "UTF-32 BE with its mark", wide(document, 4, true, true) },
+        { "UTF-8 declared as UTF-16", "<?xml version=\"1.0\" encoding=\"utf-16\"?><r v=\"Café 🎉\">é</r>" },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);

@@ -55,6 +55,13 @@ bool isUtf8EncodingName(std::string_view encoding)
     return name == "UTF8" || name == "USASCII" || name == "ASCII";
 }
 
+bool isWideEncodingName(std::string_view encoding)
+{
+    std::string const name = canonical(encoding);
+    return name.starts_with("UTF16") || name.starts_with("UTF32") || name.starts_with("UCS2")
+        || name.starts_with("UCS4") || name == "UNICODE";
+}
+
 std::optional<std::string> convertToUtf8(std::string_view text, std::string_view encoding, std::size_t maxBytes)
 {
     if (!isPlainEncodingName(encoding))

@@ -16,4 +16,8 @@ std::optional<std::string> convertToUtf8(std::string_view text, std::string_view
 // for. Letter case and the hyphen do not matter.
 bool isUtf8EncodingName(std::string_view encoding);
 
+// Whether the name stands for an encoding of 16- or 32-bit units (UTF-16, UTF-32, UCS-2,
+// UCS-4 in any byte order), in which no character is a single byte.
+bool isWideEncodingName(std::string_view encoding);
+
 } // namespace fw

@@ -84,6 +84,10 @@ std::optional<std::string_view> utf8Text(std::string_view text, std::size_t maxB
     std::string_view encoding = wide.name ? std::string_view(wide.name) : declaredEncoding(text);
     if (encoding.empty() || fw::isUtf8EncodingName(encoding))
         return text;
+    // A declaration that could be read byte by byte is not in a wide encoding, whatever it
+    // says: some writers declare UTF-16 for text they then store as UTF-8.
+    if (!wide.name && fw::isWideEncodingName(encoding))
+        return text;
     std::optional<std::string> converted = fw::convertToUtf8(text.substr(wide.mark), encoding, maxBytes);
     if (!converted)
         return std::nullopt;
