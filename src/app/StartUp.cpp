@@ -6,6 +6,7 @@
 #include "ui/MainWindow.h"
 #include "ui/Pictures.h"
 #include "ui/SaveChangesDialog.h"
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -59,18 +60,22 @@ void OpenDocumentsFromCommandLine(std::vector<std::string> const& documents)
 int StartUp(std::vector<std::string> const& documents)
 {
     InitApplication();
-    std::string const key = DocumentChannelKey();
-    if (!documents.empty()) {
-        std::vector<fw::FolderItem> files;
-        for (std::string const& document : documents)
-            if (!document.empty())
-                files.emplace_back(document); // Made absolute from this program's folder.
-        if (fw::Application::handDocumentsOver(key, files)) {
-            ShutDown();
-            return 0;
-        }
+    std::vector<fw::FolderItem> files;
+    for (std::string const& document : documents)
+        if (!document.empty())
+            files.emplace_back(document); // Made absolute from this program's folder.
+    switch (g_app->serveOrHandOver(DocumentChannelKey(), files)) {
+    case fw::Application::Launch::HandedOver:
+        ShutDown();
+        return 0;
+    case fw::Application::Launch::Unanswered:
+        std::fprintf(stderr, "larkspan: the running Larkspan ended before it answered\n");
+        ShutDown();
+        return 1;
+    case fw::Application::Launch::Serving:
+    case fw::Application::Launch::Alone:
+        break;
     }
-    g_app->listenForDocuments(key);
     // The application's Open event comes first: the main window reads the preferences it loads.
     g_app->onOpen = [open = g_app->onOpen, documents] {
         if (open)

@@ -96,6 +96,7 @@ protected:
         for (fw::FolderItem const& file : files)
             paths.push_back(file.nativePath());
         received.push_back(paths);
+        return true;
     });
 
     // A well-behaved sender still gets through, and promptly.
@@ -103,7 +104,8 @@ protected:
     {
         QElapsedTimer clock;
         clock.start();
-        EXPECT_TRUE(whileServing([this] { return fw::sendDocuments(path, {fw::FolderItem("/tmp/a.larkspan")}); }));
+        EXPECT_EQ(whileServing([this] { return fw::sendDocuments(path, {fw::FolderItem("/tmp/a.larkspan")}); }),
+                  fw::Delivery::Answered);
         EXPECT_LT(clock.elapsed(), 3000);
         QTest::qWait(20);
         ASSERT_FALSE(received.empty());

@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <QThread>
+#include <QWidget>
 #include <algorithm>
 
 namespace fw {
@@ -42,6 +44,27 @@ protected:
 private:
     Application& m_app;
 };
+
+// A start without documents asks for this program: the open question when one is up,
+// else the first window shown, out of the dock if it was minimised.
+void bringWindowForward()
+{
+    QWidget* target = QApplication::activeModalWidget();
+    for (Window* window : Window::allWindows()) {
+        if (target)
+            break;
+        if (window->isOpen() && window->visible() && !window->closed())
+            target = window->widget();
+    }
+    if (!target)
+        return;
+    target->setWindowState(target->windowState() & ~Qt::WindowMinimized);
+    target->show();
+    target->raise();
+    target->activateWindow();
+}
+
+constexpr unsigned long HandOverRetryMs = 50;
 
 } // namespace
 
@@ -142,21 +165,56 @@ bool Application::isQuitting() const
     return d->quitting;
 }
 
+Application::Launch Application::serveOrHandOver(std::string const& key, std::vector<FolderItem> const& files)
+{
+    std::string const path = documentChannelPath(key);
+    while (true) {
+        ServerStart start = ServerStart::Failed;
+        d->documentServer = startDocumentServer(path, [this](std::vector<FolderItem> const& files) {
+            return receiveDocuments(files);
+        }, &start);
+        if (start == ServerStart::Serving)
+            return Launch::Serving;
+        if (start == ServerStart::Failed)
+            return Launch::Alone;
+        switch (sendDocuments(path, files)) {
+        case Delivery::Answered:
+            return Launch::HandedOver;
+        case Delivery::Unanswered:
+            return Launch::Unanswered;
+        case Delivery::NotDelivered:
+            // The program holding the lock is not listening yet, or is ending: ask again,
+            // and serve once it has gone.
+            QThread::msleep(HandOverRetryMs);
+            break;
+        }
+    }
+}
+
 bool Application::listenForDocuments(std::string const& key)
 {
     if (d->documentServer)
         return true;
     d->documentServer = startDocumentServer(documentChannelPath(key), [this](std::vector<FolderItem> const& files) {
-        for (FolderItem const& file : files)
-            if (onOpenDocument)
-                onOpenDocument(file);
+        return receiveDocuments(files);
     });
     return d->documentServer != nullptr;
 }
 
-bool Application::handDocumentsOver(std::string const& key, std::vector<FolderItem> const& files)
+bool Application::receiveDocuments(std::vector<FolderItem> const& files)
 {
-    return sendDocuments(documentChannelPath(key), files);
+    // Documents arriving while the program quits would never be opened; their sender
+    // must not be told otherwise.
+    if (d->quitting)
+        return false;
+    if (files.empty()) {
+        bringWindowForward();
+        return true;
+    }
+    for (FolderItem const& file : files)
+        if (onOpenDocument)
+            onOpenDocument(file);
+    return true;
 }
 
 int Application::majorVersion() const

@@ -41,14 +41,21 @@ public:
     bool quit();
     bool isQuitting() const; // True while quit() closes the windows, and after.
 
-    // A second start of the program for the same user hands its documents to the one that
-    // runs. The key names the channel: programs started with different keys never meet.
-    // Starts listening; documents that arrive raise onOpenDocument, one by one, in order.
-    // False when another program already listens under the key, or the channel cannot be made.
+    // One program per user and key serves the documents of later starts; programs started
+    // with different keys never meet. Each start either becomes that program or hands its
+    // files over (none: it asks for the running program's window) and waits until they are
+    // opened, however long the serving program is busy.
+    enum class Launch {
+        Serving,    // This program serves: see listenForDocuments.
+        HandedOver, // The serving program has taken the files; this start is done.
+        Unanswered, // The serving program went away without answering.
+        Alone,      // Nobody can serve under the key here; this program runs on its own.
+    };
+    Launch serveOrHandOver(std::string const& key, std::vector<FolderItem> const& files);
+    // Serves under the key: documents that arrive raise onOpenDocument, one by one, in order,
+    // once no modal window runs; a start without documents brings the window forward.
+    // False when another program serves under the key, or the channel cannot be made.
     bool listenForDocuments(std::string const& key);
-    // Hands the files to the program listening under the key; true when it took them.
-    static bool handDocumentsOver(std::string const& key, std::vector<FolderItem> const& files);
-    // Where the channel of a key lives: in $XDG_RUNTIME_DIR, else in the temporary folder.
     static std::string documentChannelPath(std::string const& key);
 
     int majorVersion() const;
@@ -61,6 +68,7 @@ public:
     std::function<void(FolderItem const&)> onOpenDocument; // A document handed over by the system.
 
 private:
+    bool receiveDocuments(std::vector<FolderItem> const&);
     MenuItem* m_menuBar = nullptr;
     std::map<std::string, std::function<bool()>> m_menuHandlers;
     struct Impl;

@@ -1,6 +1,7 @@
 #include "framework/ui/DocumentChannel.h"
 #include "framework/ui/Application.h"
 #include "framework/ui/QtText.h"
+#include <QApplication>
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDir>
@@ -9,7 +10,13 @@
 #include <QLocalSocket>
 #include <QPointer>
 #include <QTimer>
+#include <cerrno>
+#include <deque>
+#include <optional>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fw {
@@ -18,10 +25,11 @@ namespace {
 
 constexpr char Header[] = "larkspan-open 1\n";
 constexpr qsizetype HeaderSize = sizeof Header - 1;
-// Far more than any list of paths a desktop hands over; a bigger message is not ours.
-constexpr qsizetype MaxMessageBytes = 1 << 20;
-constexpr int IdleClientMs = 5000;
-constexpr int ClientWaitMs = 5000;
+constexpr qsizetype MaxMessageBytes = MaxDocumentMessageBytes;
+// How often a message that waits for a modal window to close looks again.
+constexpr int ModalRetryMs = 100;
+// Connecting to a local socket is immediate unless the listener's queue is full.
+constexpr int ConnectWaitMs = 30000;
 
 // The other end of a connected local socket runs as this user.
 bool peerIsThisUser(qintptr descriptor)
@@ -33,6 +41,27 @@ bool peerIsThisUser(qintptr descriptor)
     if (::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
         return false;
     return credentials.uid == ::getuid();
+}
+
+// Takes the serving lock beside the socket; the descriptor holds it until it is closed.
+// A lock file that is not this user's own plain file is not trusted.
+ServerStart takeServingLock(std::string const& path, int& descriptor)
+{
+    std::string const lockPath = path + ".lock";
+    descriptor = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (descriptor < 0)
+        return ServerStart::Failed;
+    struct stat info {};
+    ServerStart result = ServerStart::Serving;
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid())
+        result = ServerStart::Failed;
+    else if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0)
+        result = errno == EWOULDBLOCK ? ServerStart::OtherServes : ServerStart::Failed;
+    if (result != ServerStart::Serving) {
+        ::close(descriptor);
+        descriptor = -1;
+    }
+    return result;
 }
 
 // The paths of a whole message; nothing while it is incomplete. Sets refused for bytes
@@ -66,16 +95,33 @@ std::optional<std::vector<FolderItem>> parseMessage(QByteArray const& bytes, boo
 
 class DocumentServer final : public QLocalServer {
 public:
-    explicit DocumentServer(std::function<void(std::vector<FolderItem> const&)> received)
-        : m_received(std::move(received))
+    DocumentServer(int lock, std::function<bool(std::vector<FolderItem> const&)> received)
+        : m_lock(lock), m_received(std::move(received))
     {
+        m_retry.setSingleShot(true);
+        m_retry.setInterval(ModalRetryMs);
+        connect(&m_retry, &QTimer::timeout, this, [this] { deliver(); });
         connect(this, &QLocalServer::newConnection, this, [this] {
             while (QLocalSocket* client = nextPendingConnection())
                 serve(client);
         });
     }
 
+    ~DocumentServer() override
+    {
+        // Clients still waiting are hung up on with the server, unanswered, so their
+        // senders know that their documents were not opened.
+        close();
+        if (m_lock >= 0)
+            ::close(m_lock);
+    }
+
 private:
+    struct Pending {
+        std::vector<FolderItem> files;
+        QPointer<QLocalSocket> client;
+    };
+
     void serve(QLocalSocket* client)
     {
         connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
@@ -85,9 +131,14 @@ private:
         }
         // A client that says nothing for long is dropped; it never holds up anyone else,
         // since every client is read as its bytes arrive.
-        QTimer::singleShot(IdleClientMs, client, [this, client] { drop(client); });
+        auto* idle = new QTimer(client);
+        idle->setSingleShot(true);
+        connect(idle, &QTimer::timeout, client, [client] { drop(client); });
+        idle->start(DocumentClientIdleMs);
         auto buffer = std::make_shared<QByteArray>();
-        connect(client, &QLocalSocket::readyRead, client, [this, client, buffer] {
+        connect(client, &QLocalSocket::readyRead, client, [this, client, buffer, idle] {
+            if (!idle->isActive())
+                return; // Its message is whole and waits for its turn; nothing more is read.
             buffer->append(client->readAll());
             bool refused = buffer->size() > MaxMessageBytes;
             std::optional<std::vector<FolderItem>> files;
@@ -99,12 +150,42 @@ private:
             }
             if (!files)
                 return;
-            client->write("ok\n");
-            client->flush();
-            client->disconnectFromServer();
+            idle->stop();
+            buffer->clear();
+            m_pending.push_back({std::move(*files), client});
             // Opening may ask questions in modal windows; that waits for the event loop.
-            QTimer::singleShot(0, this, [this, files = std::move(*files)] { m_received(files); });
+            QTimer::singleShot(0, this, [this] { deliver(); });
         });
+    }
+
+    // Hands the waiting messages over one by one. One whose files are being opened (and
+    // may be asking about unsaved changes) finishes first; the next waits for it, and for
+    // any other modal window to close, so nothing is asked while a question is open.
+    void deliver()
+    {
+        if (m_delivering)
+            return; // The loop below goes on when the message in hand is done.
+        while (!m_pending.empty()) {
+            bool const askingForWindow = m_pending.front().files.empty();
+            if (!askingForWindow && QApplication::activeModalWidget()) {
+                m_retry.start();
+                return;
+            }
+            Pending next = std::move(m_pending.front());
+            m_pending.pop_front();
+            m_delivering = true;
+            bool const handled = m_received(next.files);
+            m_delivering = false;
+            if (!next.client)
+                continue;
+            if (!handled) {
+                drop(next.client);
+                continue;
+            }
+            next.client->write("ok\n");
+            next.client->flush();
+            next.client->disconnectFromServer();
+        }
     }
 
     static void drop(QLocalSocket* client)
@@ -113,32 +194,39 @@ private:
         client->deleteLater();
     }
 
-    std::function<void(std::vector<FolderItem> const&)> m_received;
+    int m_lock;
+    std::function<bool(std::vector<FolderItem> const&)> m_received;
+    std::deque<Pending> m_pending;
+    bool m_delivering = false;
+    QTimer m_retry;
 };
 
 } // namespace
 
 std::unique_ptr<QObject> startDocumentServer(std::string const& path,
-                                             std::function<void(std::vector<FolderItem> const&)> received)
+                                             std::function<bool(std::vector<FolderItem> const&)> received,
+                                             ServerStart* result)
 {
-    auto server = std::make_unique<DocumentServer>(std::move(received));
+    ServerStart ignored;
+    ServerStart& start = result ? *result : ignored;
+    int lock = -1;
+    start = takeServingLock(path, lock);
+    if (start != ServerStart::Serving)
+        return nullptr;
+    auto server = std::make_unique<DocumentServer>(lock, std::move(received));
     server->setSocketOptions(QLocalServer::UserAccessOption);
     QString const name = toQt(path);
+    // Whoever holds the lock serves, so a socket found there was left behind by a program
+    // that ended without closing it.
+    QLocalServer::removeServer(name);
     if (!server->listen(name)) {
-        // A socket left behind by a program that ended without closing it answers no one;
-        // one that answers belongs to a running program.
-        QLocalSocket probe;
-        probe.connectToServer(name);
-        if (probe.waitForConnected(500))
-            return nullptr;
-        QLocalServer::removeServer(name);
-        if (!server->listen(name))
-            return nullptr;
+        start = ServerStart::Failed;
+        return nullptr;
     }
     return server;
 }
 
-bool sendDocuments(std::string const& path, std::vector<FolderItem> const& files)
+Delivery sendDocuments(std::string const& path, std::vector<FolderItem> const& files)
 {
     QByteArray message(Header, HeaderSize);
     for (FolderItem const& file : files) {
@@ -149,23 +237,25 @@ bool sendDocuments(std::string const& path, std::vector<FolderItem> const& files
     }
     message.append('\0');
     if (message.size() > MaxMessageBytes)
-        return false;
+        return Delivery::NotDelivered;
     QLocalSocket socket;
     socket.connectToServer(toQt(path));
-    if (!socket.waitForConnected(ClientWaitMs) || !peerIsThisUser(socket.socketDescriptor()))
-        return false;
+    if (!socket.waitForConnected(ConnectWaitMs) || !peerIsThisUser(socket.socketDescriptor()))
+        return Delivery::NotDelivered;
+    // A busy program answers late, a stopped one only once it goes on: the only reason to
+    // give up is the program going away, which ends the connection.
     socket.write(message);
     while (socket.bytesToWrite() > 0)
-        if (!socket.waitForBytesWritten(ClientWaitMs))
-            return false;
+        if (!socket.waitForBytesWritten(-1))
+            return Delivery::Unanswered;
     QByteArray answer;
     while (answer.size() < 3) {
-        if (!socket.waitForReadyRead(ClientWaitMs))
+        if (!socket.waitForReadyRead(-1))
             break;
         answer.append(socket.readAll());
     }
     answer.append(socket.readAll());
-    return answer.startsWith("ok\n");
+    return answer.startsWith("ok\n") ? Delivery::Answered : Delivery::Unanswered;
 }
 
 std::string Application::documentChannelPath(std::string const& key)
