@@ -48,6 +48,36 @@ protected:
         return socket;
     }
 
+    // A real second start of the program, in this test's data folder.
+    std::unique_ptr<QProcess> Launch(QStringList const& arguments)
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setWorkingDirectory(QString::fromStdString(files.path()));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        process->setProcessEnvironment(environment);
+        process->start(LARKSPAN_BINARY, arguments);
+        EXPECT_TRUE(process->waitForStarted());
+        return process;
+    }
+
+    static bool Ended(QProcess& process)
+    {
+        bool const ended = QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 30000);
+        if (!ended)
+            process.kill();
+        return ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+
+    std::vector<std::string> Recent() const
+    {
+        std::vector<std::string> lines;
+        std::ifstream in(DataFolder() + "/recentfiles");
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
     test::TempDir files;
 };
 
@@ -132,4 +162,47 @@ TEST_F(DocumentChannelTest, DocumentsOnTheCommandLineOpenInOrder)
     std::string first;
     std::getline(recent, first);
     EXPECT_EQ(first, files.file("other.csv"));
+}
+
+// A start without documents brings the running window forward instead of opening one of
+// its own.
+TEST_F(DocumentChannelTest, ASecondLaunchWithoutFilesBringsTheWindowForward)
+{
+    QWidget* widget = Widget();
+    widget->showMinimized();
+    ASSERT_TRUE(Within([&] { return widget->isMinimized(); }));
+    auto second = Launch({});
+    EXPECT_TRUE(Ended(*second)) << "the second program ends";
+    EXPECT_FALSE(widget->isMinimized());
+    EXPECT_TRUE(widget->isVisible());
+    EXPECT_EQ(app().CurrentFilename, "");
+}
+
+// Documents that arrive while the save-changes question is open wait for it, and then
+// open one after another; each sender is answered only once its documents are open.
+TEST_F(DocumentChannelTest, DocumentsHandedOverDuringTheQuestionOpenInTurn)
+{
+    window().Listbox1.setListIndex(-1);
+    app().AddItem();
+    ASSERT_TRUE(app().FileModified);
+
+    std::unique_ptr<QProcess> second, third, fourth;
+    ModalDriver driver;
+    driver.then([&](QWidget* prompt) {
+        third = Launch({"other.csv"});
+        // A start without documents is answered even while the question is open.
+        fourth = Launch({});
+        EXPECT_TRUE(Ended(*fourth));
+        QTest::qWait(1000); // Time for the third start's document to arrive.
+        EXPECT_NE(third->state(), QProcess::NotRunning) << "answered before its document was opened";
+        ModalDriver::press("Discard Changes")(prompt);
+    });
+    second = Launch({"plan.csv"});
+    ASSERT_TRUE(Ended(*second));
+    ASSERT_TRUE(third);
+    EXPECT_TRUE(Ended(*third));
+    EXPECT_EQ(app().CurrentFilename, files.file("other.csv"));
+    EXPECT_EQ(Recent(), (std::vector<std::string> {files.file("plan.csv"), files.file("other.csv")}));
+    EXPECT_EQ(Kinds(driver), (std::vector<std::string> {"prompt"}));
+    EXPECT_EQ(driver.unexpected, 0);
 }

@@ -1,12 +1,15 @@
 #include "framework/ui/DocumentChannel.h"
 #include "support/TempDir.h"
+#include <QApplication>
 #include <QCoreApplication>
+#include <QWidget>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTest>
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <future>
 #include <gtest/gtest.h>
 #include <string>
@@ -175,6 +178,89 @@ TEST_F(DocumentChannelHostile, AHugeMessageIsDropped)
     EXPECT_EQ(answerToRaw(path, huge), "");
     EXPECT_TRUE(received.empty());
     ExpectAnswered();
+}
+
+// The cap holds to the byte: a well-formed message of exactly its size is opened, one a
+// byte longer is hung up on as soon as it is over, without an answer.
+TEST_F(DocumentChannelHostile, TheMessageCapHoldsToTheByte)
+{
+    ASSERT_TRUE(server);
+    auto const messageOf = [](std::size_t size) {
+        std::string const header = "larkspan-open 1\n";
+        std::size_t const pathSize = size - header.size() - 2;
+        return header + "/" + std::string(pathSize - 1, 'a') + std::string(2, '\0');
+    };
+    std::size_t const cap = static_cast<std::size_t>(fw::MaxDocumentMessageBytes);
+    ASSERT_EQ(messageOf(cap).size(), cap);
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(answerToRaw(path, messageOf(cap + 1)), "");
+    EXPECT_LT(clock.elapsed(), fw::DocumentClientIdleMs) << "dropped by the idle timer, not by the cap";
+    EXPECT_TRUE(received.empty());
+
+    EXPECT_EQ(answerToRaw(path, messageOf(cap)), "ok\n");
+    QTest::qWait(20);
+    ASSERT_EQ(received.size(), 1u);
+    ASSERT_EQ(received[0].size(), 1u);
+    EXPECT_EQ(received[0][0].size(), cap - 18);
+}
+
+// Whoever holds the lock beside the socket serves; a second server at the same path does
+// not take the channel over, and the place is free again once the first has gone.
+TEST_F(DocumentChannelHostile, OneServerPerPath)
+{
+    ASSERT_TRUE(server);
+    fw::ServerStart start = fw::ServerStart::Serving;
+    auto second = fw::startDocumentServer(path, [](std::vector<fw::FolderItem> const&) { return true; }, &start);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(start, fw::ServerStart::OtherServes);
+    ExpectAnswered();
+
+    server.reset();
+    auto third = fw::startDocumentServer(path, [](std::vector<fw::FolderItem> const&) { return true; }, &start);
+    EXPECT_TRUE(third);
+    EXPECT_EQ(start, fw::ServerStart::Serving);
+}
+
+// A lock file that is not a plain file of this user is not trusted with deciding who serves.
+TEST_F(DocumentChannelHostile, AForeignLockFileServesNoOne)
+{
+    test::TempDir other;
+    std::string const trap = other.file("channel");
+    ASSERT_EQ(::symlink(dir.file("elsewhere").c_str(), (trap + ".lock").c_str()), 0);
+    fw::ServerStart start = fw::ServerStart::Serving;
+    EXPECT_FALSE(fw::startDocumentServer(trap, [](std::vector<fw::FolderItem> const&) { return true; }, &start));
+    EXPECT_EQ(start, fw::ServerStart::Failed);
+    EXPECT_FALSE(std::ifstream(dir.file("elsewhere")).good());
+}
+
+// Documents wait while a modal window is open, and their sender waits for them; a start
+// that only asks for the window is answered at once.
+TEST_F(DocumentChannelHostile, DocumentsWaitForTheModalWindowToClose)
+{
+    ASSERT_TRUE(server);
+    QWidget question;
+    question.setWindowModality(Qt::ApplicationModal);
+    question.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == &question; }));
+
+    auto sender = std::async(std::launch::async, [this] {
+        return fw::sendDocuments(path, {fw::FolderItem("/tmp/a.larkspan")});
+    });
+    EXPECT_EQ(whileServing([this] { return fw::sendDocuments(path, {}); }), fw::Delivery::Answered);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_TRUE(received[0].empty());
+    QTest::qWait(500);
+    EXPECT_EQ(sender.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "answered before it was opened";
+    EXPECT_EQ(received.size(), 1u);
+
+    question.hide();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sender.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                                30000));
+    EXPECT_EQ(sender.get(), fw::Delivery::Answered);
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[1], std::vector<std::string>{"/tmp/a.larkspan"});
 }
 
 // A client that connects and says nothing, or stops halfway, holds up no one.

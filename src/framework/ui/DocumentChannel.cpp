@@ -152,6 +152,13 @@ private:
                 return;
             idle->stop();
             buffer->clear();
+            if (files->empty()) {
+                // Asking for the window needs no turn: it is answered even while a question is open.
+                QTimer::singleShot(0, this, [this, client = QPointer<QLocalSocket>(client)] {
+                    answer(client, m_received({}));
+                });
+                return;
+            }
             m_pending.push_back({std::move(*files), client});
             // Opening may ask questions in modal windows; that waits for the event loop.
             QTimer::singleShot(0, this, [this] { deliver(); });
@@ -166,8 +173,7 @@ private:
         if (m_delivering)
             return; // The loop below goes on when the message in hand is done.
         while (!m_pending.empty()) {
-            bool const askingForWindow = m_pending.front().files.empty();
-            if (!askingForWindow && QApplication::activeModalWidget()) {
+            if (QApplication::activeModalWidget()) {
                 m_retry.start();
                 return;
             }
@@ -176,16 +182,21 @@ private:
             m_delivering = true;
             bool const handled = m_received(next.files);
             m_delivering = false;
-            if (!next.client)
-                continue;
-            if (!handled) {
-                drop(next.client);
-                continue;
-            }
-            next.client->write("ok\n");
-            next.client->flush();
-            next.client->disconnectFromServer();
+            answer(next.client, handled);
         }
+    }
+
+    static void answer(QLocalSocket* client, bool handled)
+    {
+        if (!client)
+            return; // The sender has hung up already.
+        if (!handled) {
+            drop(client);
+            return;
+        }
+        client->write("ok\n");
+        client->flush();
+        client->disconnectFromServer();
     }
 
     static void drop(QLocalSocket* client)
