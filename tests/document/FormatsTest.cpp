@@ -3,11 +3,13 @@
 #include "document/RowTexts.h"
 #include "document/ZipCSVDocument.h"
 #include "framework/zip/Zip.h"
+#include "support/MemoryRise.h"
 #include "support/ZipBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -312,14 +314,11 @@ TEST(OwnFormat, RefusesBrokenFiles)
 TEST(OwnFormat, RefusesABombWithinBoundedMemory)
 {
     std::string const bomb = test::zipArchive({ test::zeroBomb("tallysheet.csv", 1u << 30) });
-    [[maybe_unused]] bool const measured = test::resetPeakMemory();
+    test::MemoryRise const rise;
     EXPECT_FALSE(ZipCSVDocument::Read(bomb));
-    // The sanitizer's shadow memory and quarantine make resident memory meaningless there.
-#if !defined(__SANITIZE_ADDRESS__)
-    if (measured) {
-        EXPECT_LT(test::peakMemoryBytes(), std::size_t { 300 } << 20);
+    if (std::optional<std::size_t> const bytes = rise.bytes()) {
+        EXPECT_LT(*bytes, std::size_t { 300 } << 20);
     }
-#endif
 }
 
 } // namespace

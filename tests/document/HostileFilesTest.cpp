@@ -1,5 +1,5 @@
 #include "support/HostileFiles.h"
-#include "support/ZipBuilder.h"
+#include "support/MemoryRise.h"
 #include "document/DocumentLimits.h"
 #include <gtest/gtest.h>
 
@@ -11,10 +11,9 @@ TEST(HostileFiles, EachReaderRefusesOrReadsAWholeDocument)
     for (test::HostileFile const& file : test::hostileFiles()) {
         SCOPED_TRACE(file.what);
         std::string const bytes = file.sparseSize ? std::string(file.sparseSize, '\0') : file.bytes();
-        [[maybe_unused]] bool const measured = test::resetPeakMemory();
-        std::size_t const before = test::peakMemoryBytes();
+        test::MemoryRise const rise;
         std::optional<TaskList> const tasks = test::readAsItsType(file.name, bytes);
-        [[maybe_unused]] std::size_t const peak = test::peakMemoryBytes() - before;
+        std::optional<std::size_t> const peak = rise.bytes();
         if (!file.tasks) {
             EXPECT_FALSE(tasks) << tasks->size() << " tasks";
         } else {
@@ -24,12 +23,10 @@ TEST(HostileFiles, EachReaderRefusesOrReadsAWholeDocument)
                 EXPECT_TRUE(file.check(*tasks));
             }
         }
-#if !defined(__SANITIZE_ADDRESS__)
-        if (measured) {
-            EXPECT_LT(peak, MaxDocumentBytes + (std::size_t{64} << 20));
+        if (peak) {
+            EXPECT_LT(*peak, MaxDocumentBytes + (std::size_t{64} << 20));
+            RecordProperty(file.name, std::to_string(*peak >> 20) + " MiB");
         }
-#endif
-        RecordProperty(file.name, std::to_string(peak >> 20) + " MiB");
     }
 }
 

@@ -2,9 +2,6 @@
 
 #include <zlib.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace test {
 
 namespace {
@@ -197,29 +194,6 @@ ZipListing listZip(std::string_view archive)
     }
     listing.valid = true;
     return listing;
-}
-
-bool resetPeakMemory()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return static_cast<bool>(clear);
-}
-
-std::size_t peakMemoryBytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            std::istringstream fields(line.substr(6));
-            std::size_t kib = 0;
-            fields >> kib;
-            return kib * 1024;
-        }
-    }
-    return 0;
 }
 
 } // namespace test

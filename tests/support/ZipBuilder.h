@@ -52,9 +52,4 @@ struct ZipListing {
 };
 ZipListing listZip(std::string_view archive);
 
-// Memory of the whole process: the peak is reset, something runs, the new peak is read.
-// False from resetPeakMemory() when the system does not allow it.
-bool resetPeakMemory();
-std::size_t peakMemoryBytes();
-
 } // namespace test
