@@ -69,7 +69,17 @@ fw::FolderItem FileController::GetOpenFileHandle()
 
 fw::FolderItem FileController::GetSaveFileHandle()
 {
-    return fw::saveFileDialog(LarkspanFormatFileType().name, "SaveFile.larkspan");
+    fw::FolderItem const current = fw::folderItemFromPath(AppInstance().CurrentFilename);
+    if (!current)
+        return fw::saveFileDialog(LarkspanFormatFileType().name, "SaveFile.larkspan");
+    // A document proposes its own file again. An imported package is never written over,
+    // so it proposes a document of our own beside it, under the package's name.
+    std::string name = current.displayName();
+    if (current.type() == MrOlvertonFormatFileType().name) {
+        std::size_t const dot = name.rfind('.');
+        name = name.substr(0, dot == 0 ? std::string::npos : dot) + LarkspanFormatFileType().extensions.front();
+    }
+    return fw::saveFileDialog(LarkspanFormatFileType().name, name, current.parent());
 }
 
 bool FileController::OpenCSVFile(fw::FolderItem const& f, RowDisplay display)

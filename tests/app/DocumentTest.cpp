@@ -127,8 +127,9 @@ TEST_F(DocumentTest, ASuccessfulOpenTitlesCleansRollsUpAndFocusesTheList)
     ASSERT_TRUE(MenuBarMainInstance().lookup("FileOpen")->trigger());
 
     EXPECT_EQ(Kinds(driver), (std::vector<std::string> {"prompt", "open"}));
-    EXPECT_EQ(driver.seen.at(1).filters, (QStringList {"Comma-Separated Values (*.csv)", "Larkspan Format (*.larkspan)",
-                                                       "Mr Olverton Format (*.olverton)"}));
+    EXPECT_EQ(driver.seen.at(1).filters,
+              (QStringList {"All Documents (*.csv *.larkspan *.olverton)", "Comma-Separated Values (*.csv)",
+                            "Larkspan Format (*.larkspan)", "Mr Olverton Format (*.olverton)"}));
     EXPECT_EQ(Names(), (std::vector<std::string> {"Plan", "Write", "Review"}));
     EXPECT_EQ(window().title(), "plan.csv - Larkspan");
     EXPECT_EQ(app().CurrentFilename, path);

@@ -25,6 +25,8 @@ ModalDriver::Seen describe(QWidget* w)
         if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit"))
             seen.text = edit->text();
         seen.filters = dialog->nameFilters();
+        seen.filter = dialog->selectedNameFilter();
+        seen.folder = dialog->directory().absolutePath();
     } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
         seen.kind = "message";
         seen.text = box->text();

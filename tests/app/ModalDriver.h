@@ -21,6 +21,8 @@ public:
         QString kind;        // "prompt", "open", "save", "message" or the window's title.
         QString text;        // A message box's text; a file dialog's proposed name.
         QStringList filters; // A file dialog's name filters.
+        QString filter;      // A file dialog's selected name filter.
+        QString folder;      // The folder a file dialog shows.
     };
     using Step = std::function<void(QWidget*)>;
 

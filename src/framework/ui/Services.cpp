@@ -38,11 +38,11 @@ std::vector<std::string> splitSet(std::string const& setText)
     return names;
 }
 
-// "Comma-Separated Values (*.csv)"; empty for a name that is not a registered type.
-QString nameFilter(std::string const& typeName)
+// "*.csv" for each extension of a registered type; nothing for a name that is not one.
+QStringList namePatterns(std::string const& typeName)
 {
     if (typeName == "special/any")
-        return QStringLiteral("All Files (*)");
+        return {QStringLiteral("*")};
     std::optional<FileType> const type = findFileType(typeName);
     if (!type)
         return {};
@@ -54,7 +54,21 @@ QString nameFilter(std::string const& typeName)
     }
     if (patterns.isEmpty())
         patterns << QStringLiteral("*");
-    return toQt(type->name) + QStringLiteral(" (") + patterns.join(' ') + QStringLiteral(")");
+    return patterns;
+}
+
+QString nameFilter(QString const& name, QStringList const& patterns)
+{
+    return name + QStringLiteral(" (") + patterns.join(' ') + QStringLiteral(")");
+}
+
+// "Comma-Separated Values (*.csv)"; empty for a name that is not a registered type.
+QString nameFilter(std::string const& typeName)
+{
+    if (typeName == "special/any")
+        return QStringLiteral("All Files (*)");
+    QStringList const patterns = namePatterns(typeName);
+    return patterns.isEmpty() ? QString() : nameFilter(toQt(typeName), patterns);
 }
 
 } // namespace
@@ -88,19 +102,33 @@ FolderItem runFileDialog(QFileDialog& dialog)
 FolderItem openFileDialog(std::string const& fileTypeSetText)
 {
     QStringList filters;
-    for (std::string const& name : splitSet(fileTypeSetText))
-        if (QString const filter = nameFilter(name); !filter.isEmpty())
+    QStringList allPatterns;
+    for (std::string const& name : splitSet(fileTypeSetText)) {
+        if (QString const filter = nameFilter(name); !filter.isEmpty()) {
             filters << filter;
+            allPatterns << namePatterns(name);
+        }
+    }
+    // Qt shows the files of one filter at a time and starts with the first, so a set of
+    // several types leads with all of them together: every file that can be chosen shows.
+    if (filters.size() > 1) {
+        allPatterns.removeDuplicates();
+        filters.prepend(nameFilter(QStringLiteral("All Documents"), allPatterns));
+    }
     QFileDialog dialog(dialogParent());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(filters);
+    if (!filters.isEmpty())
+        dialog.selectNameFilter(filters.first());
     return runFileDialog(dialog);
 }
 
-FolderItem saveFileDialog(std::string const& fileTypeName, std::string const& proposedName)
+FolderItem saveFileDialog(std::string const& fileTypeName, std::string const& proposedName, FolderItem const& folder)
 {
     QFileDialog dialog(dialogParent());
+    if (folder)
+        dialog.setDirectory(toQt(folder.nativePath()));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (QString const filter = nameFilter(fileTypeName); !filter.isEmpty())

@@ -11,12 +11,14 @@ class Window;
 void messageBox(std::string const& text);
 
 // The open dialog, offering the file types named in a set text
-// ("Comma-Separated Values;Larkspan Format;") in that order; null when cancelled.
+// ("Comma-Separated Values;Larkspan Format;"): first all of them together, chosen when the
+// dialog opens, then each alone in that order; null when cancelled.
 FolderItem openFileDialog(std::string const& fileTypeSetText);
-// The save dialog with one file type's filter and a proposed name; null when cancelled.
-// A name typed without an extension gets the type's first one, and choosing an existing
-// file asks before replacing it.
-FolderItem saveFileDialog(std::string const& fileTypeName, std::string const& proposedName);
+// The save dialog with one file type's filter and a proposed name, opened in folder when
+// one is given; null when cancelled. A name typed without an extension gets the type's
+// first one, and choosing an existing file asks before replacing it.
+FolderItem saveFileDialog(std::string const& fileTypeName, std::string const& proposedName,
+                          FolderItem const& folder = {});
 
 void setClipboardText(std::string const&);
 std::string clipboardText();
