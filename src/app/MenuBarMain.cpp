@@ -98,12 +98,15 @@ void MenuBarMain::Untitled1()
 
 void MenuBarMain::Untitled2()
 {
+    // The common Linux desktops take Ctrl+Alt+T (a terminal), Ctrl+Alt+L (lock), Ctrl+Alt+D
+    // (the desktop) and Ctrl+Alt with the arrows (workspaces) before any window sees them.
+    // Ctrl+Alt+I and Ctrl+Alt+B are free on all of them; the toolbar takes Ctrl+Shift+T.
     BuildMenu(*this, "ViewMenu", "View",
               {{"ViewZoomIn", "Zoom In", "Cmd++"},
                {"ViewZoomOut", "Zoom Out", "Cmd+-"},
                {"ViewActualSize", "Actual Size", "Cmd+0"},
                {"UntitledSeparator0", "-", std::nullopt},
-               {"ViewShowToolbar", "Hide Toolbar", "Cmd+Option+T"},
+               {"ViewShowToolbar", "Hide Toolbar", "Cmd+Shift+T"},
                {"ViewShowNotes", "Hide Notes", "Cmd+Option+I"},
                {"ViewShowStatusBar", "Hide Status Bar", "Cmd+Option+B"}});
     // On most keyboards "+" needs Shift; Ctrl with the same key unshifted zooms in as well.

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
+#include <functional>
+#include <set>
 
 namespace {
 
@@ -75,7 +77,7 @@ TEST_F(AppTest, TheMenuBarHoldsTheFourMenusWithTheirItems)
                 {"ViewZoomOut", "Zoom Out", "Cmd+-"},
                 {"ViewActualSize", "Actual Size", "Cmd+0"},
                 {"UntitledSeparator0", "-", ""},
-                {"ViewShowToolbar", "Hide Toolbar", "Cmd+Option+T"},
+                {"ViewShowToolbar", "Hide Toolbar", "Cmd+Shift+T"},
                 {"ViewShowNotes", "Show Notes", "Cmd+Option+I"},
                 {"ViewShowStatusBar", "Hide Status Bar", "Cmd+Option+B"}});
     ExpectMenu(bar, 3, {"HelpMenu", "Help", ""},
@@ -130,7 +132,7 @@ TEST_F(AppTest, AShortcutRunsTheSameCommandAsItsMenuItem)
     QWidget* top = Widget();
     window().Listbox1.setFocus();
 
-    QTest::keyClick(top, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(top, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_FALSE(window().MainToolbarHandler.visible());
     EXPECT_EQ(ViewShowToolbarMenuItem().text(), "Show Toolbar");
     MenuBarMainInstance().lookup("ViewShowToolbar")->trigger();
@@ -144,6 +146,38 @@ TEST_F(AppTest, AShortcutRunsTheSameCommandAsItsMenuItem)
     EXPECT_FLOAT_EQ(window().Listbox1.textSize(), 16.5f);
     QTest::keyClick(top, Qt::Key_0, Qt::ControlModifier);
     EXPECT_FLOAT_EQ(window().Listbox1.textSize(), 15.0f);
+}
+
+// Keys the common Linux desktops take for themselves never reach a window, so no menu
+// item may rely on one.
+TEST_F(AppTest, NoShortcutIsOneTheDesktopKeeps)
+{
+    InitApplication();
+    started = true;
+    std::set<std::string> const kept = {
+        "Cmd+Option+T",         // a terminal
+        "Cmd+Option+L",         // lock the screen
+        "Cmd+Option+D",         // show the desktop
+        "Cmd+Option+Delete",    // log out
+        "Cmd+Option+Backspace", // end the display server
+        "Cmd+Option+Escape",    // close a window by clicking it
+        "Cmd+Option+Tab",       // move through the system's controls
+        "Cmd+Option+Left", "Cmd+Option+Right", "Cmd+Option+Up", "Cmd+Option+Down", // workspaces
+    };
+    std::vector<std::string> used;
+    std::function<void(fw::MenuItem const&)> collect = [&](fw::MenuItem const& menu) {
+        for (int i = 0; i < menu.count(); ++i) {
+            fw::MenuItem const& item = *menu.item(i);
+            for (std::string const& shortcut : {item.keyboardShortcut(), item.alternateShortcut()})
+                if (!shortcut.empty())
+                    used.push_back(shortcut);
+            collect(item);
+        }
+    };
+    collect(MenuBarMainInstance());
+    ASSERT_GT(used.size(), 20u);
+    for (std::string const& shortcut : used)
+        EXPECT_EQ(kept.count(shortcut), 0u) << shortcut;
 }
 
 TEST_F(AppTest, CopyByShortcutReachesTheVisibleCopyItem)
