@@ -1,11 +1,13 @@
 #include "OutlineFixture.h"
 #include "app/TaskRows.h"
 #include "framework/ui/Graphics.h"
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -204,6 +206,29 @@ TEST_F(RowDisplay, NotesFollowTheSelection)
     list.editCell(0, 1);
     EXPECT_EQ(window.NotesArea.text(), "first notes");
     QTest::keyClick(FocusWidget(), Qt::Key_Escape);
+}
+
+// A person double-clicks a cell of a row that is not selected, as the desktop delivers it
+// through the window, and types straight into its editor.
+TEST_F(RowDisplay, DoubleClickOnAnUnselectedRowEditsItsCell)
+{
+    Load({ { "A", 0, 0, 0, 0, "first notes" }, { "B", 0, 0, 0, 0, "second notes" } });
+    list.setListIndex(0);
+    auto* view = qobject_cast<QAbstractItemView*>(ListWidget());
+    ASSERT_NE(view, nullptr);
+    QWidget* top = ListWidget()->window();
+    QPoint const at = view->viewport()->mapTo(top, view->visualRect(view->model()->index(1, 1)).center());
+    QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, at);
+
+    ASSERT_TRUE(list.isEditing());
+    EXPECT_EQ(list.listIndex(), 1);
+    EXPECT_EQ(window.NotesArea.text(), "second notes");
+    QTest::keyClick(FocusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(FocusWidget(), "8");
+    QTest::keyClick(FocusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(list.isEditing());
+    EXPECT_EQ(TaskOf(1).HoursEstimated, 8);
+    EXPECT_EQ(TaskOf(0).HoursEstimated, 0);
 }
 
 TEST_F(RowDisplay, HeadingClickNeverSorts)

@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
@@ -86,6 +87,15 @@ protected:
     void click(int row, int column, Qt::KeyboardModifiers modifiers = {})
     {
         QTest::mouseClick(view()->viewport(), Qt::LeftButton, modifiers, cellRect(row, column).center());
+    }
+
+    // Through the window, as the desktop delivers a double-click: press, release, press,
+    // release, with the second press reported as a double-click too.
+    void doubleClick(int row, int column)
+    {
+        QWindow* window = host.windowHandle();
+        QPoint const at = view()->viewport()->mapTo(&host, cellRect(row, column).center());
+        QTest::mouseDClick(window, Qt::LeftButton, {}, at);
     }
 
     QLineEdit* editor() const
@@ -284,6 +294,37 @@ TEST_F(ListboxTest, ClickOnSelectedEditableCellEditsAndReturnCommits)
     EXPECT_FALSE(list.isEditing());
     EXPECT_EQ(list.cell(1, 1), "12.5");
     EXPECT_EQ(actions, (std::vector<CellAt>{{1, 1}}));
+}
+
+// A double-click edits the cell at once, whether its row was selected or not; only
+// editable cells open.
+TEST_F(ListboxTest, DoubleClickOnAnyRowEditsTheCell)
+{
+    addRows(3);
+    list.setCell(2, 1, "7");
+    list.setCellType(0, 3, Listbox::CellType::Default);
+    struct Case { char const* what; int selected, row, column; bool edits; };
+    Case const cases[] = {
+        {"no row selected", -1, 2, 1, true},
+        {"another row selected", 0, 2, 1, true},
+        {"its own row selected", 2, 2, 1, true},
+        {"a cell that is not editable", 1, 0, 3, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        list.setListIndex(c.selected);
+        focused.clear();
+        doubleClick(c.row, c.column);
+        EXPECT_EQ(list.listIndex(), c.row);
+        ASSERT_EQ(list.isEditing(), c.edits);
+        if (!c.edits)
+            continue;
+        ASSERT_NE(editor(), nullptr);
+        EXPECT_EQ(focused, (std::vector<CellAt>{{c.row, c.column}}));
+        EXPECT_EQ(editor()->text().toStdString(), list.cell(c.row, c.column));
+        QTest::keyClick(editor(), Qt::Key_Escape);
+        EXPECT_FALSE(list.isEditing());
+    }
 }
 
 TEST_F(ListboxTest, EscapeCancelsAndDefaultCellsDoNotEdit)

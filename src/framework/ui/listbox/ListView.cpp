@@ -118,6 +118,23 @@ void ListView::mouseReleaseEvent(QMouseEvent* event)
     m_core.q.editCell(row, column);
 }
 
+void ListView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton || (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))
+        || m_core.q.isEditing())
+        return;
+    QModelIndex const index = indexAt(event->position().toPoint());
+    if (!index.isValid())
+        return;
+    int const row = index.row(), column = index.column();
+    // The first click selected the row, whether or not it was selected before.
+    if (m_core.selectedRow() != row || !(m_core.flags[m_core.at(row, column)] & kEditable))
+        return;
+    m_core.pressOnSelectedRow = false;
+    m_core.q.editCell(row, column);
+}
+
 void ListView::startDrag(Qt::DropActions)
 {
     m_core.pressOnSelectedRow = false;

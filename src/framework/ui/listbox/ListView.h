@@ -61,6 +61,9 @@ protected:
     void rowsAboutToBeRemoved(QModelIndex const& parent, int start, int end) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Qt gives a widget the second press of a double-click only as the double-click, so
+    // the press that would find the row selected never comes: the double-click edits.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
     // Qt's own drag removes the dragged rows once the drop is done; here the drop moves
     // the row itself, so nothing may be removed afterwards.
