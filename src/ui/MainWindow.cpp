@@ -247,6 +247,11 @@ void MainWindow::Event_Open()
     setTitle(app.AppName);
     acceptFileDrop(AnyFileTypesAll());
 
+    // A hidden toolbar leaves its room to the content area, whose size was stored in that
+    // state; so the toolbar is settled first, and the stored size then applies as it was.
+    MainToolbarHandler.setVisible(!prefs.Get("UI", "ShowToolbar", true));
+    app.ViewShowToolbar();
+
     std::int32_t w = prefs.Get("UI", "Width", std::int32_t{MinimumWidth});
     std::int32_t h = prefs.Get("UI", "Height", std::int32_t{MinimumHeight});
     if (w < MinimumWidth)
@@ -266,9 +271,6 @@ void MainWindow::Event_Open()
     // The window's own maximum also bounds a stored size where no screen could.
     setWidth(std::min(w, MaximumSize));
     setHeight(std::min(h, MaximumSize));
-
-    MainToolbarHandler.setVisible(!prefs.Get("UI", "ShowToolbar", true));
-    app.ViewShowToolbar();
 
     NotesArea.setVisible(prefs.Get("UI", "ShowNotes", false));
 

@@ -4,8 +4,10 @@
 #include "preferences/PreferencesINI.h"
 #include <QApplication>
 #include <QTest>
+#include <QToolBar>
 #include <QWidget>
 #include <array>
+#include <ostream>
 
 namespace {
 
@@ -13,6 +15,11 @@ struct Geometry {
     int left, top, width, height;
     friend bool operator==(Geometry const&, Geometry const&) = default;
 };
+
+void PrintTo(Geometry const& g, std::ostream* os)
+{
+    *os << "(" << g.left << ", " << g.top << ", " << g.width << " x " << g.height << ")";
+}
 
 Geometry Of(fw::Control const& c)
 {
@@ -94,25 +101,47 @@ TEST_F(ViewTest, StatusBarHideAndShowGiveBackTheSameHeights)
     EXPECT_EQ(Stored("ShowStatusBar"), "True");
 }
 
-TEST_F(ViewTest, HidingTheToolbarMovesNoControl)
+// As on any Linux desktop, hiding the toolbar keeps the window's size: the list, the bar
+// and the notes take the toolbar's room and the status line stays at the bottom; showing
+// it gives the room back.
+TEST_F(ViewTest, HidingTheToolbarGivesItsRoomToTheControlsBelow)
 {
     MainWindow& w = window();
     app().ViewShowNotes();
+    QWidget* top = Widget();
+    QWidget* list = w.Listbox1.widget();
+    QSize const outer = top->size();
+    int const toolbarHeight = w.MainToolbarHandler.widget()->height();
+    ASSERT_GT(toolbarHeight, 0);
     std::array<Geometry, 4> const before {Of(w.StatusBar), Of(w.Listbox1), Of(w.Splitter1), Of(w.NotesArea)};
     int const width = w.width(), height = w.height();
+    int const listTopInWindow = list->mapTo(top, QPoint(0, 0)).y();
 
     app().ViewShowToolbar();
+    QApplication::processEvents();
     EXPECT_FALSE(w.MainToolbarHandler.visible());
     EXPECT_EQ(ViewShowToolbarMenuItem().text(), "Show Toolbar");
     EXPECT_EQ(Stored("ShowToolbar"), "False");
-    EXPECT_EQ((std::array<Geometry, 4> {Of(w.StatusBar), Of(w.Listbox1), Of(w.Splitter1), Of(w.NotesArea)}), before);
+    EXPECT_EQ(top->size(), outer) << "the window keeps its size";
     EXPECT_EQ(w.width(), width);
-    EXPECT_EQ(w.height(), height);
+    EXPECT_EQ(w.height(), height + toolbarHeight);
+    EXPECT_EQ(list->mapTo(top, QPoint(0, 0)).y(), listTopInWindow - toolbarHeight) << "the list moves up";
+    auto taller = [&](Geometry g) { return Geometry {g.left, g.top, g.width, g.height + toolbarHeight}; };
+    auto lower = [&](Geometry g) { return Geometry {g.left, g.top + toolbarHeight, g.width, g.height}; };
+    EXPECT_EQ(Of(w.StatusBar), lower(before[0]));
+    EXPECT_EQ(Of(w.Listbox1), taller(before[1]));
+    EXPECT_EQ(Of(w.Splitter1), taller(before[2]));
+    EXPECT_EQ(Of(w.NotesArea), taller(before[3]));
+    EXPECT_EQ(w.StatusBar.top() + w.StatusBar.height(), w.height());
 
     app().ViewShowToolbar();
+    QApplication::processEvents();
     EXPECT_TRUE(w.MainToolbarHandler.visible());
     EXPECT_EQ(ViewShowToolbarMenuItem().text(), "Hide Toolbar");
     EXPECT_EQ(Stored("ShowToolbar"), "True");
+    EXPECT_EQ(top->size(), outer);
+    EXPECT_EQ(w.height(), height);
+    EXPECT_EQ(list->mapTo(top, QPoint(0, 0)).y(), listTopInWindow);
     EXPECT_EQ((std::array<Geometry, 4> {Of(w.StatusBar), Of(w.Listbox1), Of(w.Splitter1), Of(w.NotesArea)}), before);
 }
 

@@ -138,12 +138,15 @@ TEST(WindowLayout, ContentAreaSizeIsExactWithMenuBarAndToolbar)
     int const outerHeight = window.widget()->height();
     EXPECT_GT(outerHeight, 480); // Menu bar and toolbar lie outside the content area.
 
-    // Hiding the toolbar shrinks the window, not the content area.
+    // Hiding the toolbar keeps the window's size and gives its room to the content area;
+    // showing it takes the room back.
+    int const toolbarHeight = toolbar.widget()->height();
     toolbar.setVisible(false);
     EXPECT_FALSE(toolbar.visible());
-    EXPECT_EQ(window.height(), 480);
-    EXPECT_LT(window.widget()->height(), outerHeight);
+    EXPECT_EQ(window.widget()->height(), outerHeight);
+    EXPECT_EQ(window.height(), 480 + toolbarHeight);
     toolbar.setVisible(true);
+    EXPECT_EQ(window.widget()->height(), outerHeight);
     EXPECT_EQ(window.height(), 480);
 
     window.setMinimumSize(540, 200);
@@ -608,22 +611,36 @@ TEST(PictureTest, MissingFileGivesNoPicture)
     EXPECT_FALSE(fw::resourcesFolder().empty());
 }
 
+// Qt lists the files of the selected filter only, so several types are offered together
+// first, and that filter is the one the dialog opens with.
 TEST(ServicesTest, OpenDialogOffersTheRegisteredTypesAndCancelGivesNull)
 {
     fw::clearFileTypes();
     fw::registerFileType(fw::FileType{"Comma-Separated Values", {".csv"}, "TEXT", "", "text/csv", false, ""});
     fw::registerFileType(fw::FileType{"Larkspan Format", {".larkspan"}, "", "", "application/zip", false, ""});
-    QStringList offered;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return ADD_FAILURE() << "no file dialog";
-        offered = dialog->nameFilters();
-        dialog->reject();
-    });
-    fw::FolderItem const chosen = fw::openFileDialog("Comma-Separated Values;Larkspan Format;Unknown;");
-    EXPECT_TRUE(chosen.isNull());
-    EXPECT_EQ(offered, (QStringList{"Comma-Separated Values (*.csv)", "Larkspan Format (*.larkspan)"}));
+    struct Case { char const* setText; QStringList offered; };
+    Case const cases[] = {
+        {"Comma-Separated Values;Larkspan Format;Unknown;",
+         {"All Documents (*.csv *.larkspan)", "Comma-Separated Values (*.csv)", "Larkspan Format (*.larkspan)"}},
+        {"Larkspan Format;", {"Larkspan Format (*.larkspan)"}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.setText);
+        QStringList offered;
+        QString selected;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return ADD_FAILURE() << "no file dialog";
+            offered = dialog->nameFilters();
+            selected = dialog->selectedNameFilter();
+            dialog->reject();
+        });
+        fw::FolderItem const chosen = fw::openFileDialog(c.setText);
+        EXPECT_TRUE(chosen.isNull());
+        EXPECT_EQ(offered.join(" | ").toStdString(), c.offered.join(" | ").toStdString());
+        EXPECT_EQ(selected.toStdString(), c.offered.first().toStdString());
+    }
     fw::clearFileTypes();
 }
 

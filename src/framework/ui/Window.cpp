@@ -524,12 +524,13 @@ void Window::setToolbar(Toolbar& toolbar)
     d->main->addToolBar(Qt::TopToolBarArea, widget);
     widget->setVisible(toolbar.visible());
     d->setContentSize(size.width(), size.height());
-    // Showing or hiding the toolbar grows or shrinks the window, not the content area.
+    // Showing or hiding the toolbar keeps the window's size: the content area takes the
+    // toolbar's room or gives it back, and the controls follow it by their locks.
     toolbar.setVisibilityHook([this](bool visible) {
-        QSize const size(width(), height());
         if (d->toolbar)
             d->toolbar->setVisible(visible);
-        d->setContentSize(size.width(), size.height());
+        d->syncLayout();
+        layoutControls(d->content->width(), d->content->height());
     });
     m_toolbar = &toolbar;
 }
