@@ -46,7 +46,7 @@ private:
 };
 
 // A start without documents asks for this program: the open question when one is up,
-// else the first window shown, out of the dock if it was minimised.
+// else the first window shown, restored if it was minimised.
 void bringWindowForward()
 {
     QWidget* target = QApplication::activeModalWidget();

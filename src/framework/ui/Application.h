@@ -56,6 +56,7 @@ public:
     // once no modal window runs; a start without documents brings the window forward.
     // False when another program serves under the key, or the channel cannot be made.
     bool listenForDocuments(std::string const& key);
+    // Where the channel of a key lives: in $XDG_RUNTIME_DIR, else in the temporary folder.
     static std::string documentChannelPath(std::string const& key);
 
     int majorVersion() const;
