@@ -21,6 +21,9 @@ public:
     std::string CurrentFilename;
     bool FileModified = false;
     std::shared_ptr<Task> ClipboardTask;
+    // Whether ClipboardTask was a parent when it was copied, so that its amounts are sums of
+    // subtasks a paste does not bring along. A parent that is deleted keeps no sums.
+    bool ClipboardTaskHeldSums = false;
     std::string AppName = "Larkspan";
     std::shared_ptr<PreferencesINI> Preferences;
     fw::FolderItem AppDataFolder;
@@ -63,6 +66,7 @@ public:
     void TaskOutdent();
     void ItemUp();
     void ItemDown();
+    void ItemDragged(int from, int to); // After the person dragged the row at from to row to.
     void EditItem();
 
     // Rows and notes (src/app/AppRows.cpp).

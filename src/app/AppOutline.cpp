@@ -24,11 +24,15 @@ void App::AddItem()
     auto task = std::make_shared<Task>();
     if (i > 0)
         task->Depth = RowTask(list, i).Depth;
+    // The new task takes over the selected row's subtasks.
+    bool const wasParent = IsParentRow(list, i);
     list.insertRow(i + 1);
     list.setRowTag(i + 1, task);
     NoteRowInserted(list, versionBefore, i + 1);
+    ClearFormerParent(list, i, wasParent);
     RefreshRowDisplay(i + 1);
     list.setListIndex(i + 1);
+    SumTheHoursOfChanges();
     list.setFocus();
     FileModified = true;
 }
@@ -40,8 +44,20 @@ void App::DeleteItem()
     if (i != -1) {
         auto const versionBefore = list.rowsVersion();
         int const depth = RowTask(list, i).Depth;
+        bool const aboveWasParent = IsParentRow(list, i - 1);
+        // The removed task may live on in the task clipboard; as a parent it held only sums
+        // of the subtasks that stay behind.
+        Task& removed = RowTask(list, i);
+        if (IsParentRow(list, i)) {
+            removed.HoursEstimated = 0;
+            removed.HoursCompleted = 0;
+            removed.HoursRemaining = 0;
+        }
+        if (ClipboardTask.get() == &removed)
+            ClipboardTaskHeldSums = false;
         list.removeRow(i);
         NoteRowRemoved(list, versionBefore, i, depth);
+        ClearFormerParent(list, i - 1, aboveWasParent);
         if (i > 0)
             list.setListIndex(i - 1);
     }
@@ -61,10 +77,12 @@ void App::TaskIndent()
         // would make the indented task shallower and keep it from ever going deeper.
         int const limit = OneLevelDeeper(RollUp::effectiveDepth(above.Depth));
         int const oldDepth = task.Depth;
+        bool const wasParent = IsParentRow(list, i);
         task.Depth = OneLevelDeeper(task.Depth);
         if (task.Depth > limit)
             task.Depth = limit;
         NoteDepthChanged(list, list.rowsVersion(), i, oldDepth);
+        ClearFormerParent(list, i, wasParent);
     }
     RefreshRowDisplay(i);
     SumTheHoursOfChanges();
@@ -78,8 +96,10 @@ void App::TaskOutdent()
     if (i > 0) {
         Task& task = RowTask(list, i);
         if (task.Depth > 0) {
+            bool const aboveWasParent = IsParentRow(list, i - 1);
             task.Depth -= 1;
             NoteDepthChanged(list, list.rowsVersion(), i, task.Depth + 1);
+            ClearFormerParent(list, i - 1, aboveWasParent);
         }
     }
     RefreshRowDisplay(i);
@@ -133,6 +153,52 @@ void App::ItemDown()
     RefreshRowDisplay(i + 1);
     list.setListIndex(i + 1);
     RefreshNotesPanel();
+    FileModified = true;
+}
+
+// A dragged row keeps its task and depth but may leave subtasks behind and land above others,
+// so the drag ends like a command: the roll-up, the rows redrawn, the document modified.
+void App::ItemDragged(int from, int to)
+{
+    fw::Listbox& list = OutlineList();
+    int const count = list.listCount();
+    if (from < 0 || to < 0 || from >= count || to >= count || from == to)
+        return;
+    // The drag itself moved the row, which the list counts as one change of its rows.
+    auto const versionBefore = list.rowsVersion() - 1;
+    // Rows as they stood before the drag, read from where they stand now.
+    auto nowAt = [&](int before) {
+        if (before == from)
+            return to;
+        if (from < to && before > from && before <= to)
+            return before - 1;
+        if (from > to && before >= to && before < from)
+            return before + 1;
+        return before;
+    };
+    auto wasAt = [&](int now) {
+        if (now == to)
+            return from;
+        if (from < to && now >= from && now < to)
+            return now + 1;
+        if (from > to && now > to && now <= from)
+            return now - 1;
+        return now;
+    };
+    auto depthBefore = [&](int before) { return RollUp::effectiveDepth(RowTask(list, nowAt(before)).Depth); };
+    auto wasParent = [&](int now) {
+        int const before = wasAt(now);
+        return before + 1 < count && depthBefore(before + 1) > depthBefore(before);
+    };
+    // Only the rows above the two places and the dragged row itself have another row below them.
+    int const followerChanged[] = { from > 0 ? nowAt(from - 1) : -1, to - 1, to };
+    bool parentBefore[3];
+    for (int k = 0; k < 3; ++k)
+        parentBefore[k] = followerChanged[k] >= 0 && wasParent(followerChanged[k]);
+    NoteRowMoved(list, versionBefore, from, to);
+    for (int k = 0; k < 3; ++k)
+        ClearFormerParent(list, followerChanged[k], parentBefore[k]);
+    SumTheHoursOfChanges();
     FileModified = true;
 }
 

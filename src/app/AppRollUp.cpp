@@ -53,7 +53,7 @@ bool RollUpIsCurrent(fw::Listbox const& list)
 
 void NoteRowInserted(fw::Listbox const& list, unsigned long long versionBefore, int row)
 {
-    Note(list, versionBefore, [&](OutlineRollUp& rollUp) { rollUp.rowInserted(row, RowTask(list, row)); });
+    Note(list, versionBefore, [&](OutlineRollUp& rollUp) { rollUp.rowInserted(row); });
 }
 
 void NoteRowRemoved(fw::Listbox const& list, unsigned long long versionBefore, int row, int depth)
@@ -63,14 +63,37 @@ void NoteRowRemoved(fw::Listbox const& list, unsigned long long versionBefore, i
 
 void NoteDepthChanged(fw::Listbox const& list, unsigned long long versionBefore, int row, int oldDepth)
 {
-    Note(list, versionBefore, [&](OutlineRollUp& rollUp) { rollUp.depthChanged(row, RowTask(list, row), oldDepth); });
+    Note(list, versionBefore, [&](OutlineRollUp& rollUp) { rollUp.depthChanged(row, oldDepth); });
 }
 
 void NoteRowsSwapped(fw::Listbox const& list, unsigned long long versionBefore, int upperRow)
 {
+    Note(list, versionBefore, [&](OutlineRollUp& rollUp) { rollUp.rowsSwapped(upperRow); });
+}
+
+void NoteRowMoved(fw::Listbox const& list, unsigned long long versionBefore, int from, int to)
+{
     Note(list, versionBefore, [&](OutlineRollUp& rollUp) {
-        rollUp.rowsSwapped(upperRow, RowTask(list, upperRow), RowTask(list, upperRow + 1));
+        rollUp.rowRemoved(from, RowTask(list, to).Depth);
+        rollUp.rowInserted(to);
     });
+}
+
+bool IsParentRow(fw::Listbox const& list, int row)
+{
+    return row >= 0 && row + 1 < list.listCount()
+        && RollUp::effectiveDepth(RowTask(list, row + 1).Depth) > RollUp::effectiveDepth(RowTask(list, row).Depth);
+}
+
+void ClearFormerParent(fw::Listbox const& list, int row, bool wasParent)
+{
+    if (!wasParent || row < 0 || row >= list.listCount() || IsParentRow(list, row))
+        return;
+    Task& task = RowTask(list, row);
+    task.HoursEstimated = 0;
+    task.HoursCompleted = 0;
+    task.HoursRemaining = 0;
+    Note(list, list.rowsVersion(), [&](OutlineRollUp& rollUp) { rollUp.amountsChanged(row); });
 }
 
 void App::SumTheHours()
@@ -82,8 +105,7 @@ void App::SumTheHours()
     RollUp rollUp;
     for (int row = list.listCount() - 1; row >= 0; --row) {
         Task& task = RowTask(list, row);
-        rollUp.visit(task);
-        index.fullPassVisited(row, task);
+        index.fullPassVisited(row, task, rollUp.visit(task));
     }
     index.finishFullPass();
     // With every sum final, each row is drawn from its own task and the one below, so
@@ -126,8 +148,8 @@ void App::SumTheHoursAfterEdit(int row)
     SumTheHoursOfChanges();
 }
 
-// The totals are folded over the depth-1 tasks from the last row to the first; the roll-up
-// keeps that fold, so only a list it has not seen is read here.
+// The totals are folded over the tasks that are not parents, from the last row to the first;
+// the roll-up keeps that fold, so only a list it has not seen is read here.
 void App::RefreshSummary()
 {
     MainWindow& window = MainWindowInstance();
@@ -144,7 +166,7 @@ void App::RefreshSummary()
     OutlineRollUp fold;
     fold.startFullPass();
     for (int row = list.listCount() - 1; row >= 0; --row)
-        fold.fullPassVisited(row, RowTask(list, row));
+        fold.fullPassVisited(row, RowTask(list, row), IsParentRow(list, row));
     fold.finishFullPass();
     window.StatusBar.setText(fold.totals().summaryText());
 }

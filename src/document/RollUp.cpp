@@ -5,11 +5,12 @@
 #include <cstring>
 #include <set>
 
-void RollUp::visit(Task& task)
+bool RollUp::visit(Task& task)
 {
     int const depth = effectiveDepth(task.Depth);
     // depth < m_previousDepth keeps depth + 1 within range.
-    if (depth < m_previousDepth) {
+    bool const parent = depth < m_previousDepth;
+    if (parent) {
         HourSums const children = takeSumsAt(depth + 1);
         task.HoursEstimated = children.estimated;
         task.HoursCompleted = children.completed;
@@ -20,6 +21,7 @@ void RollUp::visit(Task& task)
     level.completed = SumOfHours(level.completed, task.HoursCompleted);
     level.remaining = SumOfHours(level.remaining, task.HoursRemaining);
     m_previousDepth = depth;
+    return parent;
 }
 
 HourSums& RollUp::sumsAt(int depth)
@@ -96,7 +98,7 @@ void OutlineRollUp::uncounted(HourSums const& amounts)
     m_exactSum.remaining -= amounts.remaining;
 }
 
-void OutlineRollUp::setAmounts(DepthOneRow& entry, HourSums const& amounts)
+void OutlineRollUp::setAmounts(CountedRow& entry, HourSums const& amounts)
 {
     uncounted(entry.amounts);
     entry.amounts = amounts;
@@ -106,7 +108,7 @@ void OutlineRollUp::setAmounts(DepthOneRow& entry, HourSums const& amounts)
 void OutlineRollUp::startFullPass()
 {
     m_changes.clear();
-    m_depthOne.clear();
+    m_counted.clear();
     m_exactSum = {};
     m_inexact = 0;
     m_staleTop = -1;
@@ -114,18 +116,18 @@ void OutlineRollUp::startFullPass()
     m_valid = false;
 }
 
-void OutlineRollUp::fullPassVisited(int row, Task const& task)
+void OutlineRollUp::fullPassVisited(int row, Task const& task, bool parent)
 {
-    if (task.Depth != 1)
+    if (parent)
         return;
     m_building = Plus(m_building, AmountsOf(task));
-    m_depthOne.push_back({ row, AmountsOf(task), m_building });
+    m_counted.push_back({ row, AmountsOf(task), m_building });
     counted(AmountsOf(task));
 }
 
 void OutlineRollUp::finishFullPass()
 {
-    std::reverse(m_depthOne.begin(), m_depthOne.end());
+    std::reverse(m_counted.begin(), m_counted.end());
     m_valid = true;
 }
 
@@ -137,7 +139,7 @@ void OutlineRollUp::invalidate()
 
 void OutlineRollUp::shiftRows(int from, int by)
 {
-    for (auto entry = m_depthOne.begin() + static_cast<std::ptrdiff_t>(entryAt(from)); entry != m_depthOne.end(); ++entry)
+    for (auto entry = m_counted.begin() + static_cast<std::ptrdiff_t>(entryAt(from)); entry != m_counted.end(); ++entry)
         entry->row += by;
     for (Change& change : m_changes)
         if (change.row >= from)
@@ -146,46 +148,55 @@ void OutlineRollUp::shiftRows(int from, int by)
 
 std::size_t OutlineRollUp::entryAt(int row) const
 {
-    auto const found = std::lower_bound(m_depthOne.begin(), m_depthOne.end(), row,
-        [](DepthOneRow const& entry, int value) { return entry.row < value; });
-    return static_cast<std::size_t>(found - m_depthOne.begin());
+    auto const found = std::lower_bound(m_counted.begin(), m_counted.end(), row,
+        [](CountedRow const& entry, int value) { return entry.row < value; });
+    return static_cast<std::size_t>(found - m_counted.begin());
 }
 
 void OutlineRollUp::markStale(long long index)
 {
-    m_staleTop = std::max(m_staleTop, std::min(index, static_cast<long long>(m_depthOne.size()) - 1));
+    m_staleTop = std::max(m_staleTop, std::min(index, static_cast<long long>(m_counted.size()) - 1));
 }
 
-void OutlineRollUp::insertEntry(int row, Task const& task)
+void OutlineRollUp::insertEntry(std::size_t index, int row, HourSums const& amounts)
 {
-    std::size_t const index = entryAt(row);
     if (m_staleTop >= static_cast<long long>(index))
         ++m_staleTop;
-    m_depthOne.insert(m_depthOne.begin() + static_cast<std::ptrdiff_t>(index), { row, AmountsOf(task), {} });
-    counted(AmountsOf(task));
+    m_counted.insert(m_counted.begin() + static_cast<std::ptrdiff_t>(index), { row, amounts, {} });
+    counted(amounts);
     markStale(static_cast<long long>(index));
 }
 
-void OutlineRollUp::eraseEntry(int row)
+void OutlineRollUp::eraseEntry(std::size_t index)
 {
-    std::size_t const index = entryAt(row);
-    if (index == m_depthOne.size() || m_depthOne[index].row != row)
-        return;
-    uncounted(m_depthOne[index].amounts);
-    m_depthOne.erase(m_depthOne.begin() + static_cast<std::ptrdiff_t>(index));
+    uncounted(m_counted[index].amounts);
+    m_counted.erase(m_counted.begin() + static_cast<std::ptrdiff_t>(index));
     if (m_staleTop > static_cast<long long>(index))
         --m_staleTop;
-    m_staleTop = std::min(m_staleTop, static_cast<long long>(m_depthOne.size()) - 1);
+    m_staleTop = std::min(m_staleTop, static_cast<long long>(m_counted.size()) - 1);
     markStale(static_cast<long long>(index) - 1);
 }
 
-void OutlineRollUp::rowInserted(int row, Task const& task)
+void OutlineRollUp::recount(int row, bool parent, HourSums const& amounts)
+{
+    std::size_t const index = entryAt(row);
+    bool const present = index < m_counted.size() && m_counted[index].row == row;
+    if (parent) {
+        if (present)
+            eraseEntry(index);
+    } else if (!present) {
+        insertEntry(index, row, amounts);
+    } else if (!SameBits(m_counted[index].amounts, amounts)) {
+        setAmounts(m_counted[index], amounts);
+        markStale(static_cast<long long>(index));
+    }
+}
+
+void OutlineRollUp::rowInserted(int row)
 {
     if (!m_valid)
         return;
     shiftRows(row, 1);
-    if (task.Depth == 1)
-        insertEntry(row, task);
     m_changes.push_back({ row, -1 });
 }
 
@@ -193,21 +204,17 @@ void OutlineRollUp::rowRemoved(int row, int depth)
 {
     if (!m_valid)
         return;
-    if (depth == 1)
-        eraseEntry(row);
+    std::size_t const index = entryAt(row);
+    if (index < m_counted.size() && m_counted[index].row == row)
+        eraseEntry(index);
     shiftRows(row + 1, -1);
     m_changes.push_back({ row, RollUp::effectiveDepth(depth) });
 }
 
-void OutlineRollUp::depthChanged(int row, Task const& task, int oldDepth)
+void OutlineRollUp::depthChanged(int row, int oldDepth)
 {
-    if (!m_valid)
-        return;
-    if (oldDepth == 1 && task.Depth != 1)
-        eraseEntry(row);
-    else if (oldDepth != 1 && task.Depth == 1)
-        insertEntry(row, task);
-    m_changes.push_back({ row, RollUp::effectiveDepth(oldDepth) });
+    if (m_valid)
+        m_changes.push_back({ row, RollUp::effectiveDepth(oldDepth) });
 }
 
 void OutlineRollUp::amountsChanged(int row)
@@ -216,21 +223,10 @@ void OutlineRollUp::amountsChanged(int row)
         m_changes.push_back({ row, -1 });
 }
 
-void OutlineRollUp::rowsSwapped(int upperRow, Task const& upper, Task const& lower)
+void OutlineRollUp::rowsSwapped(int upperRow)
 {
-    if (!m_valid)
-        return;
-    if (upper.Depth == 1 && lower.Depth == 1) {
-        std::size_t const index = entryAt(upperRow);
-        if (index + 1 >= m_depthOne.size() || m_depthOne[index + 1].row != upperRow + 1) {
-            invalidate();
-            return;
-        }
-        setAmounts(m_depthOne[index], AmountsOf(upper));
-        setAmounts(m_depthOne[index + 1], AmountsOf(lower));
-        markStale(static_cast<long long>(index) + 1);
-    }
-    m_changes.push_back({ upperRow + 1, -1 });
+    if (m_valid)
+        m_changes.push_back({ upperRow + 1, -1 });
 }
 
 // A parent at depth p collects the rows at depth p + 1 below it, up to the next parent at
@@ -316,41 +312,36 @@ std::vector<int> OutlineRollUp::rollUp(OutlineRows const& rows)
         }
     }
 
-    // The depth-1 rows among them carry the status line's totals.
-    for (int row : shown) {
-        Task const& task = rows.task(row);
-        if (task.Depth != 1)
-            continue;
-        std::size_t const index = entryAt(row);
-        if (index < m_depthOne.size() && m_depthOne[index].row == row && !SameBits(m_depthOne[index].amounts, AmountsOf(task))) {
-            setAmounts(m_depthOne[index], AmountsOf(task));
-            markStale(static_cast<long long>(index));
-        }
-    }
+    // Whether a row is counted in the totals changes only where it is shown again: around a
+    // change, where its follower may be another, and at a parent whose sums were recomputed.
+    std::sort(shown.begin(), shown.end());
+    shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+    for (int row : shown)
+        recount(row, isParent(row), AmountsOf(rows.task(row)));
     return shown;
 }
 
 HourTotals OutlineRollUp::totals()
 {
     HourTotals totals;
-    if (m_depthOne.empty())
+    if (m_counted.empty())
         return totals;
     // The fold's totals stay out of date until they are needed.
-    if (m_inexact == 0 && m_depthOne.size() <= ExactTerms) {
+    if (m_inexact == 0 && m_counted.size() <= ExactTerms) {
         totals.add(m_exactSum.estimated, m_exactSum.completed, m_exactSum.remaining);
         return totals;
     }
     if (m_staleTop >= 0) {
         auto const top = static_cast<std::size_t>(m_staleTop);
         // Carried in registers: an edit low in a long outline refolds every row above it.
-        HourSums running = top + 1 < m_depthOne.size() ? m_depthOne[top + 1].fromBottom : HourSums {};
+        HourSums running = top + 1 < m_counted.size() ? m_counted[top + 1].fromBottom : HourSums {};
         for (std::size_t i = top + 1; i-- > 0;) {
-            running = Plus(running, m_depthOne[i].amounts);
-            m_depthOne[i].fromBottom = running;
+            running = Plus(running, m_counted[i].amounts);
+            m_counted[i].fromBottom = running;
         }
     }
     m_staleTop = -1;
-    HourSums const& all = m_depthOne.front().fromBottom;
+    HourSums const& all = m_counted.front().fromBottom;
     totals.add(all.estimated, all.completed, all.remaining);
     return totals;
 }

@@ -28,7 +28,8 @@ inline double SumOfHours(double a, double b)
 // further up. A negative depth counts as depth 0.
 class RollUp {
 public:
-    void visit(Task& task);
+    // Returns whether the task is a parent, whose amounts are now the sums of its subtasks.
+    bool visit(Task& task);
 
     // Depths as the roll-up reads them; shared with the row display so that a row shown
     // as a parent is exactly a row whose amounts the roll-up replaces.
@@ -58,34 +59,37 @@ protected:
     ~OutlineRows() = default;
 };
 
-// Keeps an outline's parents' sums and its depth-1 totals current between full passes, so
-// that a command costs what it changes. Commands report what they did to the rows; rollUp
-// then recomputes exactly the parents those changes can reach. Every sum is folded in the
-// order of the full pass (from the last row up), so the results are bit for bit the ones a
-// full pass gives: floating-point addition is not associative, and no sum is ever patched by
+// Keeps an outline's parents' sums and its totals current between full passes, so that a
+// command costs what it changes. Commands report what they did to the rows; rollUp then
+// recomputes exactly the parents those changes can reach. Every sum is folded in the order of
+// the full pass (from the last row up), so the results are bit for bit the ones a full pass
+// gives: floating-point addition is not associative, and no sum is ever patched by
 // subtracting an old amount.
+//
+// The totals are those of the tasks that are not parents, at whatever depth: a parent's
+// amounts are sums of amounts counted already, so leaving parents out counts each hour once.
 class OutlineRollUp {
 public:
     // A full pass rebuilds everything: start it, report each task from the last row to the
-    // first once its amounts are final, and finish it.
+    // first once its amounts are final, with whether it is a parent, and finish it.
     void startFullPass();
-    void fullPassVisited(int row, Task const& task);
+    void fullPassVisited(int row, Task const& task, bool parent);
     void finishFullPass();
     bool valid() const { return m_valid; }
     void invalidate();
 
     // Changes to the rows, reported right after each one happens.
-    void rowInserted(int row, Task const& task);
+    void rowInserted(int row);
     void rowRemoved(int row, int depth);
-    void depthChanged(int row, Task const& task, int oldDepth);
+    void depthChanged(int row, int oldDepth);
     void amountsChanged(int row);
-    void rowsSwapped(int upperRow, Task const& upper, Task const& lower);
+    void rowsSwapped(int upperRow);
 
     // Recomputes the parents the changes since the last roll-up can affect and returns
     // the rows whose display may differ from what they show, in no particular order.
     std::vector<int> rollUp(OutlineRows const& rows);
 
-    // The status line's totals of the tasks at depth 1 as the rows now hold them.
+    // The status line's totals as the rows stood at the last roll-up.
     HourTotals totals();
 
 private:
@@ -93,25 +97,28 @@ private:
         int row; // The change lies between this row and the one above it.
         long long formerDepth; // -1 when no task left the row or changed its depth there.
     };
-    struct DepthOneRow {
+    // A task that is not a parent, with the amounts it adds to the totals.
+    struct CountedRow {
         int row;
         HourSums amounts;
-        HourSums fromBottom; // The totals of this and every later depth-1 row.
+        HourSums fromBottom; // The totals of this and every later counted row.
     };
 
-    // The depth-1 amounts enter and leave the totals through these.
+    // The counted amounts enter and leave the totals through these.
     void counted(HourSums const& amounts);
     void uncounted(HourSums const& amounts);
-    void setAmounts(DepthOneRow& entry, HourSums const& amounts);
+    void setAmounts(CountedRow& entry, HourSums const& amounts);
 
     void shiftRows(int from, int by);
     std::size_t entryAt(int row) const;
-    void insertEntry(int row, Task const& task);
-    void eraseEntry(int row);
+    void insertEntry(std::size_t index, int row, HourSums const& amounts);
+    void eraseEntry(std::size_t index);
+    // Brings the row's entry in line with whether it is a parent and what it holds.
+    void recount(int row, bool parent, HourSums const& amounts);
     void markStale(long long index);
 
     std::vector<Change> m_changes;
-    std::vector<DepthOneRow> m_depthOne; // By row, top to bottom.
+    std::vector<CountedRow> m_counted; // By row, top to bottom.
     long long m_staleTop = -1; // Entries from here up have out-of-date totals.
     // Amounts in whole steps of 1/65536 hour up to 65536 hours add up without rounding in any
     // order, as long as there are no more than ExactTerms of them: their sum is then the fold's,

@@ -1,6 +1,7 @@
 #include "document/TimeText.h"
 #include "document/RollUp.h"
 #include "framework/text/Convert.h"
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -44,10 +45,14 @@ void HourTotals::add(double estimated, double completed, double remaining)
     m_estimated = SumOfHours(m_estimated, estimated);
     m_completed = SumOfHours(m_completed, completed);
     m_remaining = SumOfHours(m_remaining, remaining);
-    if (m_remaining == 0 || m_estimated == 0)
+    // The share completed stays within 0 and 100: nothing remaining is all done, while hours
+    // that remain against no estimate, or more than was estimated, are none done.
+    if (m_remaining <= 0)
         m_percent = 100;
+    else if (m_estimated <= 0)
+        m_percent = 0;
     else
-        m_percent = SumOfHours((1 - m_remaining / m_estimated) * 100, 0);
+        m_percent = std::clamp((1 - m_remaining / m_estimated) * 100, 0.0, 100.0);
 }
 
 std::string HourTotals::summaryText() const

@@ -5,7 +5,7 @@
 // days of 2 working hours, and above 14 hours weeks of 7 such days.
 std::string HoursAsTimeText(double hours);
 
-// The totals of the tasks at depth 1, accumulated from the last row to the first.
+// The totals of the tasks that are not parents, accumulated from the last row to the first.
 class HourTotals {
 public:
     void add(double estimated, double completed, double remaining);

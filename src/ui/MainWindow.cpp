@@ -116,6 +116,7 @@ void MainWindow::_CreateControls0()
     Listbox1.onHeaderPressed = [this](int column) { return Listbox1_HeaderPressed(column); };
     Listbox1.onChange = [this] { Listbox1_Change(); };
     Listbox1.onCellAction = [this](int row, int column) { Listbox1_CellAction(row, column); };
+    Listbox1.onRowDragged = [this](int from, int to) { Listbox1_RowDragged(from, to); };
     Listbox1.onCellGotFocus = [this](int row, int column) { Listbox1_CellGotFocus(row, column); };
     Listbox1.onCellKeyDown = [this](int row, int column, std::string const& key) {
         return Listbox1_CellKeyDown(row, column, key);

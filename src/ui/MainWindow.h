@@ -32,6 +32,7 @@ public:
     bool Listbox1_HeaderPressed(int column);
     void Listbox1_Change();
     void Listbox1_CellAction(int row, int column);
+    void Listbox1_RowDragged(int from, int to);
     void Listbox1_CellGotFocus(int row, int column);
     bool Listbox1_CellKeyDown(int row, int column, std::string const& key);
     bool Listbox1_CellBackgroundPaint(fw::Graphics& g, int row, int column);

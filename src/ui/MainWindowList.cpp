@@ -45,6 +45,8 @@ void MainWindow::Listbox1_Change()
     NotesArea.setText(row != -1 ? RowTask(Listbox1, row).Notes : std::string());
 }
 
+void MainWindow::Listbox1_RowDragged(int from, int to) { AppInstance().ItemDragged(from, to); }
+
 void MainWindow::Listbox1_CellAction(int row, int column)
 {
     if (row < 0 || row >= Listbox1.listCount())

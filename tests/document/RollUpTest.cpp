@@ -171,7 +171,7 @@ TEST(TimeText, ChoosesTheUnitByTheAmount)
     EXPECT_EQ(HoursAsTimeText(std::numeric_limits<double>::quiet_NaN()), "0h");
 }
 
-TEST(TimeText, SummaryLineOfDepthOneTotals)
+TEST(TimeText, SummaryLineOfTotals)
 {
     struct Case {
         char const* what;
@@ -183,10 +183,16 @@ TEST(TimeText, SummaryLineOfDepthOneTotals)
         { "half done", { { 1, 4, 2, 2 } }, "Estimated: 2d   Done: 2h   Remaining: 2h (50% completed)" },
         { "nothing remaining", { { 1, 8, 0, 1 } },
             "Estimated: 4d   Done: 1h   Remaining: 0m (100% completed)" },
-        { "nothing estimated", { { 1, 0, 4, 0 } },
-            "Estimated: 0m   Done: 0m   Remaining: 2d (100% completed)" },
+        { "hours remaining with nothing estimated", { { 1, 0, 4, 0 } },
+            "Estimated: 0m   Done: 0m   Remaining: 2d (0% completed)" },
         { "more remaining than estimated", { { 1, 8, 12, 0 } },
-            "Estimated: 4d   Done: 0m   Remaining: 6d (-50% completed)" },
+            "Estimated: 4d   Done: 0m   Remaining: 6d (0% completed)" },
+        { "all of the estimate remaining", { { 1, 8, 8, 0 } },
+            "Estimated: 4d   Done: 0m   Remaining: 4d (0% completed)" },
+        { "less than nothing remaining", { { 1, 8, -4, 0 } },
+            "Estimated: 4d   Done: 0m   Remaining: 0h (100% completed)" },
+        { "nothing at all", { { 1, 0, 0, 0 } },
+            "Estimated: 0m   Done: 0m   Remaining: 0m (100% completed)" },
         { "sums of several rows", { { 1, 0.25, 0.5, 0 }, { 1, 21, 0, 1.5 } },
             "Estimated: 1.5w   Done: 1.5h   Remaining: 30m (98% completed)" },
     };
@@ -235,13 +241,20 @@ private:
     std::vector<Task>& m_tasks;
 };
 
+bool IsParent(std::vector<Task> const& tasks, int row)
+{
+    auto const next = static_cast<std::size_t>(row) + 1;
+    return next < tasks.size()
+        && RollUp::effectiveDepth(tasks[next].Depth) > RollUp::effectiveDepth(tasks[next - 1].Depth);
+}
+
 HourTotals FullPassTotals(std::vector<Task> tasks)
 {
     RollUpAll(tasks);
     OutlineRollUp fold;
     fold.startFullPass();
     for (int row = static_cast<int>(tasks.size()) - 1; row >= 0; --row)
-        fold.fullPassVisited(row, tasks[static_cast<std::size_t>(row)]);
+        fold.fullPassVisited(row, tasks[static_cast<std::size_t>(row)], IsParent(tasks, row));
     fold.finishFullPass();
     return fold.totals();
 }
@@ -250,7 +263,7 @@ bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 } // namespace
 
-// The totals kept between full passes are a full pass's to the bit: while every depth-1
+// The totals kept between full passes are a full pass's to the bit: while every counted
 // amount is a whole number of small steps (summed without rounding, in any order), when some
 // are not (summed in the pass's order), and as the outline goes from one kind to the other.
 TEST(OutlineRollUp, TotalsMatchAFullPassThroughEveryChange)
@@ -272,7 +285,7 @@ TEST(OutlineRollUp, TotalsMatchAFullPassThroughEveryChange)
     OutlineRollUp rollUp;
     rollUp.startFullPass();
     for (int row = static_cast<int>(tasks.size()) - 1; row >= 0; --row)
-        rollUp.fullPassVisited(row, tasks[static_cast<std::size_t>(row)]);
+        rollUp.fullPassVisited(row, tasks[static_cast<std::size_t>(row)], IsParent(tasks, row));
     rollUp.finishFullPass();
 
     // Exact amounts only, then some of the other kind, then exact ones again.
@@ -297,7 +310,7 @@ TEST(OutlineRollUp, TotalsMatchAFullPassThroughEveryChange)
                 added.HoursCompleted = amount(phase);
                 added.HoursRemaining = amount(phase);
                 tasks.insert(tasks.begin() + row, added);
-                rollUp.rowInserted(row, tasks[static_cast<std::size_t>(row)]);
+                rollUp.rowInserted(row);
                 break;
             }
             case 1:
@@ -310,7 +323,7 @@ TEST(OutlineRollUp, TotalsMatchAFullPassThroughEveryChange)
             case 2: {
                 int const oldDepth = task.Depth;
                 task.Depth = static_cast<int>(random() % 4);
-                rollUp.depthChanged(row, task, oldDepth);
+                rollUp.depthChanged(row, oldDepth);
                 break;
             }
             default:

@@ -91,7 +91,8 @@ TEST_F(TaskClipboard, CutTaskOutlivesItsRowAndTheDocument)
     EXPECT_EQ(list.cell(0, 1), "5");
 }
 
-TEST_F(TaskClipboard, CopiedParentBringsItsSumsAndThePasteRollsUp)
+// A parent's amounts are the sums of subtasks the paste does not bring along.
+TEST_F(TaskClipboard, CopiedParentPastesWithoutItsSums)
 {
     Load({ { "Top", 0 }, { "Parent", 1 }, { "Child", 2, 4 }, { "Tail", 1, 1 } });
     list.setListIndex(1);
@@ -100,8 +101,8 @@ TEST_F(TaskClipboard, CopiedParentBringsItsSumsAndThePasteRollsUp)
     app.PasteItem();
     EXPECT_EQ(Names(), (std::vector<std::string> { "Top", "Parent", "Child", "Parent", "Tail" }));
     EXPECT_EQ(Depths(), (std::vector<int> { 0, 1, 2, 1, 1 }));
-    EXPECT_EQ(TaskOf(3).HoursEstimated, 4);
-    EXPECT_EQ(TaskOf(0).HoursEstimated, 9);
+    EXPECT_EQ(TaskOf(3).HoursEstimated, 0);
+    EXPECT_EQ(TaskOf(0).HoursEstimated, 5);
 }
 
 TEST_F(TaskClipboard, CutWithNothingSelectedOnlyMarksTheDocument)

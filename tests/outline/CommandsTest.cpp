@@ -139,31 +139,41 @@ TEST_F(Commands, IndentAndOutdentRollUpAndRedisplay)
     EXPECT_EQ(TaskOf(0).HoursEstimated, 2);
     EXPECT_TRUE(list.cellBold(0, 0));
     EXPECT_EQ(list.cell(1, 0), "       B");
-    EXPECT_EQ(window.StatusBar.text(), "Estimated: 2h   Done: 0m   Remaining: 0m (100% completed)");
+    EXPECT_EQ(window.StatusBar.text(), "Estimated: 3d   Done: 0m   Remaining: 0m (100% completed)");
     EXPECT_TRUE(list.hasFocus());
 
+    // A former parent keeps none of its sums.
     app.TaskOutdent();
     EXPECT_FALSE(list.cellBold(0, 0));
+    EXPECT_EQ(TaskOf(0).HoursEstimated, 0);
+    EXPECT_EQ(list.cell(0, 1), "0");
     EXPECT_EQ(list.cell(1, 0), "B");
-    EXPECT_EQ(window.StatusBar.text(), "Estimated: 0m   Done: 0m   Remaining: 0m (0% completed)");
+    EXPECT_EQ(window.StatusBar.text(), "Estimated: 3d   Done: 0m   Remaining: 0m (100% completed)");
     EXPECT_FALSE(app.FileModified);
 }
 
-TEST_F(Commands, AddBelowAParentLeavesItsSumsUntilTheNextRollUp)
+// The new task takes the parent's place over its subtasks, and their hours are counted once.
+TEST_F(Commands, AddBelowAParentHandsItsSubtasksToTheNewTask)
 {
-    Load({ { "P", 0 }, { "C", 1, 6 } });
+    Load({ { "P", 0 }, { "C", 1, 6, 4 } });
     list.setListIndex(0);
     app.AddItem();
     EXPECT_EQ(Depths(), (std::vector<int> { 0, 0, 1 }));
-    EXPECT_EQ(TaskOf(0).HoursEstimated, 6);
-    EXPECT_TRUE(list.cellBold(0, 0));
-    EXPECT_EQ(list.listIndex(), 1);
-    EXPECT_TRUE(list.hasFocus());
-    EXPECT_FALSE(list.isEditing());
-    app.SumTheHours();
+    EXPECT_EQ(TaskOf(0).HoursEstimated, 0);
+    EXPECT_EQ(TaskOf(0).HoursRemaining, 0);
     EXPECT_FALSE(list.cellBold(0, 0));
     EXPECT_TRUE(list.cellBold(1, 0));
     EXPECT_EQ(TaskOf(1).HoursEstimated, 6);
+    EXPECT_EQ(list.cell(1, 1), "6");
+    EXPECT_EQ(window.StatusBar.text(), "Estimated: 3d   Done: 0m   Remaining: 2d (33% completed)");
+    EXPECT_EQ(list.listIndex(), 1);
+    EXPECT_TRUE(list.hasFocus());
+    EXPECT_FALSE(list.isEditing());
+    EXPECT_TRUE(app.FileModified);
+    app.SumTheHours();
+    EXPECT_EQ(TaskOf(0).HoursEstimated, 0);
+    EXPECT_EQ(TaskOf(1).HoursEstimated, 6);
+    EXPECT_EQ(window.StatusBar.text(), "Estimated: 3d   Done: 0m   Remaining: 2d (33% completed)");
 }
 
 TEST_F(Commands, MovesCarryTheNotesAndKeepTheSums)

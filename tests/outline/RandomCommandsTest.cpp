@@ -68,8 +68,7 @@ Shown FullRedisplay(fw::Listbox const& list, fw::Listbox& copy)
     Task const* below = nullptr;
     for (int row = copy.listCount() - 1; row >= 0; --row) {
         Task& task = RowTask(copy, row);
-        rollUp.visit(task);
-        if (task.Depth == 1)
+        if (!rollUp.visit(task))
             totals.add(task.HoursEstimated, task.HoursCompleted, task.HoursRemaining);
         ShowTaskRow(copy, row, task, below);
         below = &task;

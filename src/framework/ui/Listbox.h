@@ -110,6 +110,9 @@ public:
     // selected row or deleting all rows. Not raised when rows come, go or are dragged around
     // the selected row, which stays selected.
     std::function<void()> onChange;
+    // The person dragged the row at from to another place, where it is now row to. Raised once
+    // the row has moved, which counts as one step of rowsVersion().
+    std::function<void(int from, int to)> onRowDragged;
     std::function<void(int row, int column)> onCellAction;   // The person committed an edit.
     std::function<void(int row, int column)> onCellGotFocus; // The editor opened on a cell.
     // A key in the editor, as text ("\t" for Tab and Shift+Tab, "\r" Return, "\x1b" Escape);

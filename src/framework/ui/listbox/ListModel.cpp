@@ -78,11 +78,14 @@ bool ListModel::moveRows(QModelIndex const& sourceParent, int sourceRow, int cou
         return false;
     if (destinationChild == sourceRow || destinationChild == sourceRow + 1)
         return false;
+    int const movedTo = destinationChild > sourceRow ? destinationChild - 1 : destinationChild;
     m_core.beginStructuralChange();
     beginMoveRows({}, sourceRow, sourceRow, {}, destinationChild);
-    m_core.moveStorage(sourceRow, destinationChild > sourceRow ? destinationChild - 1 : destinationChild);
+    m_core.moveStorage(sourceRow, movedTo);
     endMoveRows();
     m_core.endStructuralChange();
+    if (!m_core.quiet && m_core.q.onRowDragged)
+        m_core.q.onRowDragged(sourceRow, movedTo);
     return true;
 }
 
