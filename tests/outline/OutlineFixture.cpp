@@ -2,8 +2,12 @@
 #include "app/StartUp.h"
 #include "support/TempDir.h"
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTableView>
 #include <QTest>
 #include <QWidget>
+#include <memory>
 
 namespace {
 
@@ -89,6 +93,34 @@ void OutlineTest::TypeIntoCell(int row, int column, std::string const& text)
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, QString::fromStdString(text));
     QTest::keyClick(editor, Qt::Key_Return);
+}
+
+bool OutlineTest::DragRow(int from, int over, bool lowerHalf)
+{
+    auto* view = qobject_cast<QTableView*>(list.widget());
+    if (!view)
+        return false;
+    list.setListIndex(from);
+    QAbstractItemModel* model = view->model();
+    view->scrollTo(model->index(over, 0));
+    QApplication::processEvents();
+    std::unique_ptr<QMimeData> mime(model->mimeData({ model->index(from, 0) }));
+    if (!mime)
+        return false;
+    QRect const rect = view->visualRect(model->index(over, 0));
+    QPoint const at = rect.center() + QPoint(0, lowerHalf ? rect.height() / 4 : -rect.height() / 4);
+    QWidget* viewport = view->viewport();
+    QDragEnterEvent enter(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDragMoveEvent move(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    if (!move.isAccepted())
+        return false;
+    QDropEvent drop(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    return drop.isAccepted();
 }
 
 QWidget* OutlineTest::FocusWidget() const { return QApplication::focusWidget(); }

@@ -33,6 +33,10 @@ protected:
     std::vector<int> Depths() const;
     // Opens the editor on a cell, replaces its text and commits with Return, as a person would.
     void TypeIntoCell(int row, int column, std::string const& text);
+    // Drags a row as a person does: the row is selected, and the drag manager's enter, move
+    // and drop events follow over the upper or the lower half of the row dropped on. True when
+    // the list took the drop.
+    bool DragRow(int from, int over, bool lowerHalf);
     QWidget* FocusWidget() const;
     QWidget* ListWidget() const;
     QWidget* NotesWidget() const;

@@ -251,6 +251,30 @@ TEST_F(ListboxTest, DraggedRowTakesItsTagCellsAndSelectionAndTellsNothing)
     EXPECT_EQ(changes, 0);
 }
 
+TEST_F(ListboxTest, DraggedRowIsReportedWithWhereItWasAndIs)
+{
+    addRows(5);
+    std::vector<CellAt> dragged;
+    unsigned long long versionSeen = 0;
+    list.onRowDragged = [&](int from, int to) {
+        dragged.push_back({from, to});
+        versionSeen = list.rowsVersion();
+        EXPECT_EQ(tagOf(list.rowTag(to)), from); // Raised once the row has moved.
+    };
+    unsigned long long const before = list.rowsVersion();
+    list.setListIndex(1);
+    std::unique_ptr<QMimeData> down(model()->mimeData({model()->index(1, 0)}));
+    EXPECT_TRUE(dragAndDrop(down.get(), cellRect(3, 0).center() + QPoint(0, 4)));
+    EXPECT_EQ(versionSeen, before + 1);
+    // Dropped on its own place: nothing moves and nothing is reported.
+    std::unique_ptr<QMimeData> same(model()->mimeData({model()->index(3, 0)}));
+    EXPECT_TRUE(dragAndDrop(same.get(), cellRect(3, 0).center() - QPoint(0, 4)));
+    list.setListIndex(4);
+    std::unique_ptr<QMimeData> up(model()->mimeData({model()->index(4, 0)}));
+    EXPECT_TRUE(dragAndDrop(up.get(), cellRect(0, 0).center() - QPoint(0, 4)));
+    EXPECT_EQ(dragged, (std::vector<CellAt>{{1, 3}, {4, 0}}));
+}
+
 TEST_F(ListboxTest, DropFromElsewhereOrWithReorderingOffIsRefused)
 {
     addRows(3);
