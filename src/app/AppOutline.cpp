@@ -107,7 +107,8 @@ void App::TaskOutdent()
     list.setFocus();
 }
 
-// Moves swap two sibling tasks without subtasks, so the parents' sums stay as they are.
+// Moves swap two sibling tasks without subtasks, so the parents' sums stay as they are, but
+// for the order in which they are added up, which the roll-up keeps that of a full pass.
 void App::ItemUp()
 {
     fw::Listbox& list = OutlineList();
@@ -129,6 +130,7 @@ void App::ItemUp()
     RefreshRowDisplay(i);
     list.setListIndex(i - 1);
     RefreshNotesPanel();
+    SumTheHoursOfChanges();
     FileModified = true;
 }
 
@@ -153,6 +155,7 @@ void App::ItemDown()
     RefreshRowDisplay(i + 1);
     list.setListIndex(i + 1);
     RefreshNotesPanel();
+    SumTheHoursOfChanges();
     FileModified = true;
 }
 

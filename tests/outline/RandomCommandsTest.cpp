@@ -1,7 +1,9 @@
-// Long random runs of outline commands: after every command that rolls the hours up, the list
+// Long random runs of outline commands: after every command that changes the outline, the list
 // must show exactly what a full pass over the same tasks shows, down to the last bit of
 // every sum. The full pass runs on copies of the tasks in a list of its own, so the
-// application's roll-up keeps whatever it has learnt over the run.
+// application's roll-up keeps whatever it has learnt over the run. Every parent holds the sums
+// of its subtasks, and every hour is counted once: a task that stays without subtasks keeps
+// its amounts, and one that stops being a parent keeps none of its sums.
 #include "OutlineFixture.h"
 #include "app/TaskRows.h"
 #include "document/RollUp.h"
@@ -16,6 +18,51 @@
 #include <random>
 
 namespace {
+
+using Amounts = std::array<double, 3>;
+
+Amounts AmountsOf(Task const& task) { return { task.HoursEstimated, task.HoursRemaining, task.HoursCompleted }; }
+
+bool IsParent(fw::Listbox const& list, int row)
+{
+    return row + 1 < list.listCount()
+        && RollUp::effectiveDepth(RowTask(list, row + 1).Depth) > RollUp::effectiveDepth(RowTask(list, row).Depth);
+}
+
+// The tasks of the list with whether each is a parent, held so that none is freed and its
+// address taken by a new one while the snapshot is compared.
+struct Snapshot {
+    struct Entry {
+        fw::Listbox::Tag tag;
+        bool parent;
+        Amounts amounts;
+    };
+    std::vector<Entry> rows;
+
+    explicit Snapshot(fw::Listbox const& list)
+    {
+        for (int row = 0; row < list.listCount(); ++row)
+            rows.push_back({ list.rowTag(row), IsParent(list, row), AmountsOf(RowTask(list, row)) });
+    }
+
+    Entry const* find(void const* task) const
+    {
+        for (Entry const& entry : rows)
+            if (entry.tag.get() == task)
+                return &entry;
+        return nullptr;
+    }
+
+    // The hours counted once: those of the tasks that are not parents.
+    Amounts total() const
+    {
+        Amounts sum {};
+        for (Entry const& entry : rows)
+            for (std::size_t i = 0; i < 3 && !entry.parent; ++i)
+                sum[i] += entry.amounts[i];
+        return sum;
+    }
+};
 
 struct Shown {
     std::vector<std::array<std::string, 4>> cells;
@@ -114,6 +161,9 @@ protected:
 
     double RandomAmount()
     {
+        static double const exactAmounts[] = { 0, 0.25, 0.5, 1, 2.5, 3, 8, 40.75 };
+        if (m_exact)
+            return Pick(3) == 0 ? 0 : PickOf(exactAmounts);
         static double const amounts[] = { 0, -0.0, 0.1, 0.2, 0.3, 1, 2.5, 7.25, 1.0 / 3, -3, 1e308, -1e308, 4e-320, 14,
             1e15, 123456.789 };
         return Pick(3) == 0 ? 0 : PickOf(amounts);
@@ -135,12 +185,13 @@ protected:
     {
         static char const* const amounts[] = { "8", "0", "-0", "0.1", "0.2", "1e308", "-1e308", "abc", "", " 4", "3.5e-310",
             "12345678901234567", "2.5h", "-7", "1,5", "inf", "nan", "0x10" };
+        static char const* const exactAmounts[] = { "8", "0", "-0", "0.25", "2.5", "abc", "", "3h" };
         static char const* const names[] = { "", "Renamed", "   Indented", "\tTabbed", "x" };
         if (list.listCount() == 0)
             return;
         int const row = Pick(list.listCount());
         int const column = Pick(4);
-        std::string const text = column == 0 ? PickOf(names) : PickOf(amounts);
+        std::string const text = column == 0 ? PickOf(names) : m_exact ? PickOf(exactAmounts) : PickOf(amounts);
         if (Pick(40) == 0) {
             TypeIntoCell(row, column, text);
             return;
@@ -154,6 +205,90 @@ protected:
     {
         int const count = list.listCount();
         list.setListIndex(count == 0 || Pick(8) == 0 ? -1 : Pick(count));
+    }
+
+    // A parent at depth d collects the rows at depth d + 1 below it, up to the next parent at
+    // depth d; deeper rows wait there for that parent.
+    void ExpectParentsHoldTheirSubtasksSums()
+    {
+        int const count = list.listCount();
+        for (int parent = 0; parent < count; ++parent) {
+            if (!IsParent(list, parent))
+                continue;
+            long long const depth = RollUp::effectiveDepth(RowTask(list, parent).Depth);
+            std::vector<int> children;
+            for (int row = parent + 1; row < count; ++row) {
+                long long const d = RollUp::effectiveDepth(RowTask(list, row).Depth);
+                if (d == depth && IsParent(list, row))
+                    break;
+                if (d == depth + 1)
+                    children.push_back(row);
+            }
+            HourTotals sums;
+            for (auto child = children.rbegin(); child != children.rend(); ++child) {
+                Task const& task = RowTask(list, *child);
+                sums.add(task.HoursEstimated, task.HoursCompleted, task.HoursRemaining);
+            }
+            Task const& task = RowTask(list, parent);
+            SCOPED_TRACE(testing::Message() << "parent in row " << parent);
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(task.HoursEstimated), std::bit_cast<std::uint64_t>(sums.estimated()));
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(task.HoursCompleted), std::bit_cast<std::uint64_t>(sums.completed()));
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(task.HoursRemaining), std::bit_cast<std::uint64_t>(sums.remaining()));
+        }
+    }
+
+    // Through a command that types nothing, a task that stays without subtasks keeps its
+    // amounts, a task that stops being a parent holds none, and a new task holds nothing or,
+    // pasted, the amounts of its own the clipboard's task had. With amounts that add up
+    // without rounding, the document's hours then change by exactly what came and went.
+    void ExpectEveryHourCountedOnce(Snapshot const& before, Amounts const& newTask, bool exact)
+    {
+        Snapshot const after(list);
+        Amounts expected = before.total();
+        for (Snapshot::Entry const& entry : before.rows) {
+            Snapshot::Entry const* now = after.find(entry.tag.get());
+            for (std::size_t i = 0; i < 3; ++i) {
+                if (!entry.parent && (!now || now->parent))
+                    expected[i] -= entry.amounts[i]; // removed, or become a parent
+            }
+            if (!now || now->parent)
+                continue;
+            if (entry.parent) {
+                ASSERT_EQ(now->amounts, (Amounts {})) << "a former parent keeps its sums";
+            } else {
+                ASSERT_EQ(AmountBitsOf(now->amounts), AmountBitsOf(entry.amounts)) << "a task lost its amounts";
+            }
+        }
+        for (Snapshot::Entry const& entry : after.rows) {
+            if (before.find(entry.tag.get()) || entry.parent)
+                continue;
+            ASSERT_EQ(AmountBitsOf(entry.amounts), AmountBitsOf(newTask)) << "a new task";
+            for (std::size_t i = 0; i < 3; ++i)
+                expected[i] += entry.amounts[i];
+        }
+        if (exact) {
+            ASSERT_EQ(after.total(), expected);
+        }
+    }
+
+    static std::array<std::uint64_t, 3> AmountBitsOf(Amounts const& amounts)
+    {
+        // +0 and -0 both stand for no hours.
+        return { std::bit_cast<std::uint64_t>(amounts[0] + 0.0), std::bit_cast<std::uint64_t>(amounts[1] + 0.0),
+            std::bit_cast<std::uint64_t>(amounts[2] + 0.0) };
+    }
+
+    // What a paste would insert as amounts of its own.
+    Amounts PastedAmounts()
+    {
+        if (!app.ClipboardTask)
+            return {};
+        for (int row = 0; row < list.listCount(); ++row)
+            if (list.rowTag(row).get() == app.ClipboardTask.get() && IsParent(list, row))
+                return {};
+        Task copied;
+        copied.fromCSVString(app.ClipboardTask->toCSVString());
+        return AmountsOf(copied);
     }
 
     void ExpectFullRedisplay(int step, char const* command)
@@ -172,30 +307,54 @@ protected:
             ASSERT_EQ(shown.types[row], expected.types[row]);
         }
         ASSERT_EQ(shown.status, expected.status);
+        ASSERT_NO_FATAL_FAILURE(ExpectParentsHoldTheirSubtasksSums());
         int const selected = list.listIndex();
         if (selected != -1) {
             ASSERT_EQ(window.NotesArea.text(), RowTask(list, selected).Notes);
         }
     }
 
-    void Run(int steps, int rows)
+    void DragARow()
     {
+        int const count = list.listCount();
+        if (count == 0)
+            return;
+        int const from = Pick(count);
+        int const over = Pick(count);
+        bool const lowerHalf = Pick(2) == 0;
+        app.FileModified = false;
+        ASSERT_TRUE(DragRow(from, over, lowerHalf));
+        int const to = lowerHalf ? over + 1 : over;
+        bool const moved = to != from && to != from + 1;
+        ASSERT_EQ(app.FileModified, moved);
+    }
+
+    // exact: amounts that add up without rounding, so that the document's hours can be
+    // followed through every command.
+    void Run(int steps, int rows, bool exact = false)
+    {
+        m_exact = exact;
         copy.setColumnCount(4);
         Load(RandomDocument(rows));
         for (int step = 0; step < steps; ++step) {
             if (Pick(3) == 0)
                 Select();
             char const* command = nullptr;
-            switch (Pick(14)) {
+            Snapshot const before(list);
+            Amounts newTask {};
+            bool typed = false;
+            switch (Pick(15)) {
             case 0:
             case 1:
             case 2:
                 EditACell();
                 command = "a cell edit";
+                typed = true;
                 break;
             case 3:
                 app.AddItem();
-                continue; // no roll-up follows
+                command = "AddItem";
+                break;
             case 4:
                 app.DeleteItem();
                 command = "DeleteItem";
@@ -211,10 +370,12 @@ protected:
                 break;
             case 8:
                 app.ItemUp();
-                continue;
+                command = "ItemUp";
+                break;
             case 9:
                 app.ItemDown();
-                continue;
+                command = "ItemDown";
+                break;
             case 10:
                 app.CutItem();
                 command = "CutItem";
@@ -223,8 +384,13 @@ protected:
                 app.CopyItem();
                 continue;
             case 12:
+                newTask = PastedAmounts();
                 app.PasteItem();
                 command = app.ClipboardTask ? "PasteItem" : nullptr;
+                break;
+            case 13:
+                ASSERT_NO_FATAL_FAILURE(DragARow());
+                command = "a drag";
                 break;
             default:
                 if (Pick(6) != 0)
@@ -232,13 +398,20 @@ protected:
                 list.deleteAllRows();
                 Load(RandomDocument(Pick(rows)));
                 command = "opening a document";
+                typed = true;
                 break;
             }
             if (!command)
                 continue;
             ASSERT_NO_FATAL_FAILURE(ExpectFullRedisplay(step, command));
+            if (!typed) {
+                SCOPED_TRACE(testing::Message() << "step " << step << ", after " << command);
+                ASSERT_NO_FATAL_FAILURE(ExpectEveryHourCountedOnce(before, newTask, exact));
+            }
         }
     }
+
+    bool m_exact = false;
 };
 
 TEST_F(RandomCommands, ShowWhatAFullRedisplayShows)
@@ -250,6 +423,12 @@ TEST_F(RandomCommands, ShowWhatAFullRedisplayShowsInALongerOutline)
 {
     random.seed(7);
     Run(1000, 200);
+}
+
+TEST_F(RandomCommands, KeepTheDocumentsHoursThroughEveryCommand)
+{
+    random.seed(99);
+    Run(3000, 40, true);
 }
 
 } // namespace
