@@ -49,6 +49,13 @@ Writer WriterFor(std::string const& typeName)
 constexpr char const* UnableToOpen = "Unable to open file.";
 constexpr char const* UnableToSave = "Unable to save file";
 
+// The refusal's secondary text: which file, and why, so that a missing file, a damaged one
+// and one beyond the limits can be told apart.
+std::string FileAndReason(fw::FolderItem const& f, std::string const& reason)
+{
+    return f.displayName() + ": " + reason + ".";
+}
+
 } // namespace
 
 void App::OpenFile()
@@ -78,17 +85,23 @@ bool App::OpenFileWithFolderItem(fw::FolderItem const& f)
 {
     if (f) {
         bool opened = false;
+        std::string reason;
         // A file of a type no reader knows is refused like an unreadable one, so nothing
         // pretends to have opened it.
-        if (f.exists() && !f.isFolder()) {
-            if (Reader const read = ReaderFor(f.type())) {
-                FileController controller;
-                // The roll-up below draws every row, so the reader leaves them to it.
-                opened = (controller.*read)(f, FileController::RowDisplay::LeftToRollUp);
-            }
+        if (!f.exists()) {
+            reason = "the file no longer exists";
+        } else if (f.isFolder()) {
+            reason = "it is a folder";
+        } else if (Reader const read = ReaderFor(f.type())) {
+            FileController controller;
+            // The roll-up below draws every row, so the reader leaves them to it.
+            opened = (controller.*read)(f, FileController::RowDisplay::LeftToRollUp);
+            reason = controller.errorString();
+        } else {
+            reason = "not a Larkspan document";
         }
         if (!opened) {
-            fw::messageBox(UnableToOpen);
+            fw::messageBox(UnableToOpen, FileAndReason(f, reason));
             RemoveFileFromRecentFiles(f.nativePath());
             RefreshRecentFilesMenu();
             return false;
@@ -110,7 +123,7 @@ bool App::SaveFile()
         return SaveFileAs();
     fw::FolderItem const f = fw::folderItemFromPath(CurrentFilename);
     if (!f) {
-        fw::messageBox(UnableToSave);
+        fw::messageBox(UnableToSave, FileAndReason(fw::FolderItem(CurrentFilename), "the folder no longer exists"));
         return false;
     }
     // An imported package is never written over: its changes go to a file of our own.
@@ -119,7 +132,7 @@ bool App::SaveFile()
         return SaveFileAs();
     FileController controller;
     if (!(controller.*write)(f)) {
-        fw::messageBox(UnableToSave);
+        fw::messageBox(UnableToSave, FileAndReason(f, controller.errorString()));
         return false;
     }
     FileModified = false;
@@ -132,9 +145,13 @@ bool App::SaveFileAs()
     if (!f)
         return false;
     Writer const write = WriterFor(f.type());
+    if (!write) {
+        fw::messageBox(UnableToSave, FileAndReason(f, "Larkspan saves only .larkspan and .csv files"));
+        return false;
+    }
     FileController controller;
-    if (!write || !(controller.*write)(f)) {
-        fw::messageBox(UnableToSave);
+    if (!(controller.*write)(f)) {
+        fw::messageBox(UnableToSave, FileAndReason(f, controller.errorString()));
         return false;
     }
     CurrentFilename = f.nativePath();

@@ -8,15 +8,74 @@
 #include "framework/files/AtomicWrite.h"
 #include "framework/ui/Services.h"
 #include "ui/MainWindow.h"
+#include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <new>
 #include <optional>
 
 namespace {
 
-// The file's bytes, or nothing when it cannot be read or is larger than any document.
-std::optional<std::string> ReadDocumentBytes(fw::FolderItem const& f)
+constexpr char const* OutOfMemory = "out of memory";
+
+// The document limits in words: "more than 2,000,000 tasks or 256 MiB".
+std::string TooLarge()
 {
-    return fw::readFileBytes(f, MaxDocumentBytes);
+    std::string tasks = std::to_string(MaxDocumentTasks);
+    for (std::size_t at = tasks.size(); at > 3; at -= 3)
+        tasks.insert(at - 3, ",");
+    return "more than " + tasks + " tasks or " + std::to_string(MaxDocumentBytes >> 20) + " MiB";
+}
+
+// A failed system call's errno in plain words.
+std::string ReasonOfError(int error, bool writing)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return writing ? "the folder no longer exists" : "the file no longer exists";
+    case EACCES:
+    case EPERM:
+        return "permission denied";
+    case ENOSPC:
+    case EDQUOT:
+        return "the disk is full";
+    case EROFS:
+        return "the disk is read-only";
+    case EISDIR:
+        return "it is a folder";
+    case EINVAL:
+        return "it is not a regular file";
+    case EFBIG:
+        return writing ? "the file is too large for the disk" : TooLarge();
+    case ENOMEM:
+        return OutOfMemory;
+    case EIO:
+        return writing ? "the disk could not be written" : "the disk could not be read";
+    default: {
+        std::string words = std::strerror(error);
+        if (!words.empty() && words[0] >= 'A' && words[0] <= 'Z')
+            words[0] = static_cast<char>(words[0] - 'A' + 'a');
+        return words;
+    }
+    }
+}
+
+std::string ReasonOfRefusal(ReadRefusal const& refusal, char const* notADocument)
+{
+    switch (refusal.reason) {
+    case ReadRefusal::Reason::NotADocument:
+        return notADocument;
+    case ReadRefusal::Reason::Damaged:
+        return "damaged";
+    case ReadRefusal::Reason::UnreadableMethod:
+        return "compressed with a method Larkspan cannot read (" + fw::compressionMethodName(refusal.method) + ")";
+    case ReadRefusal::Reason::Encrypted:
+        return "protected with a password";
+    case ReadRefusal::Reason::TooLarge:
+        return TooLarge();
+    }
+    return "damaged";
 }
 
 // Replaces the open document with tasks that have been read whole: the list is emptied and
@@ -45,18 +104,58 @@ TaskRefs TasksOfTheList()
     return tasks;
 }
 
+// Reads the file whole, has read() turn it into tasks and fills the list with them. Memory
+// running out anywhere in the reading, on this thread or one of the reader's, refuses the
+// file like any other failure.
 template <typename Reader>
-bool OpenWith(fw::FolderItem const& f, FileController::RowDisplay display, Reader read)
+bool OpenWith(fw::FolderItem const& f, FileController::RowDisplay display, std::string& error,
+              char const* notADocument, Reader read)
 {
     if (f.isNull())
         return false;
-    std::optional<std::string> const bytes = ReadDocumentBytes(f);
-    if (!bytes)
+    std::optional<TaskList> tasks;
+    try {
+        errno = 0;
+        std::optional<std::string> const bytes = fw::readFileBytes(f, MaxDocumentBytes);
+        if (!bytes) {
+            error = ReasonOfError(errno, false);
+            return false;
+        }
+        ReadRefusal refusal;
+        tasks = read(*bytes, &refusal);
+        if (!tasks) {
+            error = ReasonOfRefusal(refusal, notADocument);
+            return false;
+        }
+    } catch (std::bad_alloc const&) {
+        error = OutOfMemory;
         return false;
-    std::optional<TaskList> tasks = read(*bytes);
-    if (!tasks)
-        return false;
+    }
     FillTaskList(std::move(*tasks), display);
+    return true;
+}
+
+// Writes what make() gives, which may run out of memory on any of its threads.
+template <typename Maker>
+bool SaveWith(fw::FolderItem const& f, std::string& error, Maker make)
+{
+    if (f.isNull())
+        return false;
+    try {
+        std::optional<std::string> const bytes = make();
+        if (!bytes) {
+            error = "the document could not be compressed";
+            return false;
+        }
+        errno = 0;
+        if (!fw::writeFileAtomically(f, *bytes)) {
+            error = ReasonOfError(errno, true);
+            return false;
+        }
+    } catch (std::bad_alloc const&) {
+        error = OutOfMemory;
+        return false;
+    }
     return true;
 }
 
@@ -84,33 +183,36 @@ fw::FolderItem FileController::GetSaveFileHandle()
 
 bool FileController::OpenCSVFile(fw::FolderItem const& f, RowDisplay display)
 {
-    return OpenWith(f, display, [](std::string const& bytes) { return CSVDocument::Read(bytes); });
+    m_errorString.clear();
+    return OpenWith(f, display, m_errorString, "not a text file of tasks",
+                    [](std::string const& bytes, ReadRefusal* refusal) { return CSVDocument::Read(bytes, refusal); });
 }
 
 bool FileController::OpenZipCSVFile(fw::FolderItem const& f, RowDisplay display)
 {
-    return OpenWith(f, display, [](std::string const& bytes) { return ZipCSVDocument::Read(bytes); });
+    m_errorString.clear();
+    return OpenWith(f, display, m_errorString, "not a Larkspan document",
+                    [](std::string const& bytes, ReadRefusal* refusal) { return ZipCSVDocument::Read(bytes, refusal); });
 }
 
 bool FileController::OpenMrOlvertonFile(fw::FolderItem const& f, RowDisplay display)
 {
-    return OpenWith(f, display, [](std::string const& bytes) { return MrOlvertonPackage::Read(bytes); });
+    m_errorString.clear();
+    return OpenWith(f, display, m_errorString, "not a Mr Olverton package",
+                    [](std::string const& bytes, ReadRefusal* refusal) { return MrOlvertonPackage::Read(bytes, refusal); });
 }
 
 bool FileController::SaveCSVFile(fw::FolderItem const& f)
 {
-    if (f.isNull())
-        return false;
-    return fw::writeFileAtomically(f, CSVDocument::Write(TasksOfTheList()));
+    m_errorString.clear();
+    return SaveWith(f, m_errorString, [] { return std::optional(CSVDocument::Write(TasksOfTheList())); });
 }
 
 bool FileController::SaveZipCSVFile(fw::FolderItem const& f)
 {
-    if (f.isNull())
-        return false;
+    m_errorString.clear();
     std::time_t const saveStarted = std::time(nullptr);
-    std::optional<std::string> const archive = ZipCSVDocument::Write(TasksOfTheList(), saveStarted);
-    return archive && fw::writeFileAtomically(f, *archive);
+    return SaveWith(f, m_errorString, [saveStarted] { return ZipCSVDocument::Write(TasksOfTheList(), saveStarted); });
 }
 
 double FileController::MrOlvertonTimeToInt(std::string const& s)

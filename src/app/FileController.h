@@ -7,6 +7,7 @@
 // file has been read and accepted; a refused file changes nothing. A writer builds the whole
 // file in memory and replaces the old one atomically; false leaves the old file as it was.
 // None of them touches the document's path, modified flag, title or recent documents.
+// After a reader or writer returns false, errorString() says why in plain words.
 class FileController {
 public:
     // A reader draws every row it read, unless the caller rolls the hours up next, which
@@ -21,4 +22,11 @@ public:
     bool OpenZipCSVFile(fw::FolderItem const& f, RowDisplay display = RowDisplay::EachRow);
     bool OpenMrOlvertonFile(fw::FolderItem const& f, RowDisplay display = RowDisplay::EachRow);
     double MrOlvertonTimeToInt(std::string const& s);
+
+    // Why the last reader or writer failed ("permission denied", "damaged"); empty when it
+    // did not.
+    std::string const& errorString() const { return m_errorString; }
+
+private:
+    std::string m_errorString;
 };

@@ -8,13 +8,20 @@ std::string CSVDocument::Write(TaskRefs const& tasks)
     return WriteRowTexts(tasks, LineEnds::LfAfter);
 }
 
-std::optional<TaskList> CSVDocument::Read(std::string_view bytes)
+std::optional<TaskList> CSVDocument::Read(std::string_view bytes, ReadRefusal* refusal)
 {
-    if (bytes.size() > MaxDocumentBytes)
+    if (bytes.size() > MaxDocumentBytes) {
+        Refuse(refusal, ReadRefusal::Reason::TooLarge);
         return std::nullopt;
+    }
     std::string decoded;
     std::optional<std::string_view> const text = RowTextOf(bytes, decoded);
-    if (!text)
+    if (!text) {
+        Refuse(refusal, ReadRefusal::Reason::Damaged);
         return std::nullopt;
-    return ReadRowTexts(*text, LineEnds::LfAfter);
+    }
+    std::optional<TaskList> tasks = ReadRowTexts(*text, LineEnds::LfAfter);
+    if (!tasks)
+        Refuse(refusal, ReadRefusal::Reason::TooLarge);
+    return tasks;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "document/ReadRefusal.h"
 #include "document/Task.h"
 #include <optional>
 #include <string>
@@ -10,7 +11,7 @@ namespace CSVDocument {
 
 std::string Write(TaskRefs const& tasks);
 // Nothing when the text is refused (larger than the document limits, or UTF-16 that does
-// not decode).
-std::optional<TaskList> Read(std::string_view bytes);
+// not decode); refusal, when given, then tells why.
+std::optional<TaskList> Read(std::string_view bytes, ReadRefusal* refusal = nullptr);
 
 } // namespace CSVDocument

@@ -65,22 +65,32 @@ std::shared_ptr<Task> TaskOfElement(fw::XmlNode const& element)
 
 } // namespace
 
-std::optional<TaskList> MrOlvertonPackage::Read(std::string_view archive)
+std::optional<TaskList> MrOlvertonPackage::Read(std::string_view archive, ReadRefusal* refusal)
 {
-    if (archive.size() > MaxDocumentBytes)
+    if (archive.size() > MaxDocumentBytes) {
+        Refuse(refusal, ReadRefusal::Reason::TooLarge);
         return std::nullopt;
+    }
     std::string xml;
-    if (fw::readZipMember(archive, MemberName, MaxDocumentBytes, xml) != fw::ZipError::None)
+    std::uint16_t method = 0;
+    if (fw::ZipError const error = fw::readZipMember(archive, MemberName, MaxDocumentBytes, xml, &method);
+        error != fw::ZipError::None) {
+        Refuse(refusal, error, method);
         return std::nullopt;
+    }
     std::optional<fw::XmlDocument> const document = fw::XmlDocument::parse(xml, MaxDocumentBytes);
-    if (!document)
+    if (!document) {
+        Refuse(refusal, ReadRefusal::Reason::Damaged);
         return std::nullopt;
+    }
     TaskList tasks;
     for (fw::XmlNode node = document->rootElement().firstChild(); !node.isNull(); node = node.nextSibling()) {
         if (!node.isElement())
             continue;
-        if (tasks.size() == MaxDocumentTasks)
+        if (tasks.size() == MaxDocumentTasks) {
+            Refuse(refusal, ReadRefusal::Reason::TooLarge);
             return std::nullopt;
+        }
         tasks.push_back(TaskOfElement(node));
     }
     return tasks;

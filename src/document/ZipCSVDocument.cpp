@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -329,24 +330,40 @@ std::optional<std::string> ZipCSVDocument::Write(TaskRefs const& tasks, std::tim
 
 // The rows are parsed while the member inflates: each run of whole lines inflated so far goes
 // to a thread, and the part of a line not yet ended waits for the next piece.
-std::optional<TaskList> ZipCSVDocument::Read(std::string_view archive)
+std::optional<TaskList> ZipCSVDocument::Read(std::string_view archive, ReadRefusal* refusal)
 {
-    if (archive.size() > MaxDocumentBytes)
+    if (archive.size() > MaxDocumentBytes) {
+        Refuse(refusal, ReadRefusal::Reason::TooLarge);
         return std::nullopt;
+    }
     fw::ZipArchiveReader reader(archive);
-    if (reader.openError() != fw::ZipError::None)
+    if (reader.openError() != fw::ZipError::None) {
+        Refuse(refusal, ReadRefusal::Reason::NotADocument);
         return std::nullopt;
+    }
     std::optional<std::uint64_t> const index = reader.locate(MemberName);
-    if (!index)
+    if (!index) {
+        Refuse(refusal, ReadRefusal::Reason::NotADocument);
         return std::nullopt;
+    }
     fw::ZipMemberReader member(reader, *index, MaxDocumentBytes);
-    if (member.error() != fw::ZipError::None)
+    // Any refusal below is the member's, or the document limits'.
+    auto refused = [&] {
+        if (member.error() != fw::ZipError::None)
+            Refuse(refusal, member.error(), member.compressionMethod());
+        else
+            Refuse(refusal, ReadRefusal::Reason::TooLarge);
         return std::nullopt;
+    };
+    if (member.error() != fw::ZipError::None)
+        return refused();
 
     Piece piece;
     std::size_t got = 0;
-    if (!piece.reserve(PieceSize) || member.read(piece.bytes.get(), PieceSize, got) != fw::ZipError::None)
-        return std::nullopt;
+    if (!piece.reserve(PieceSize))
+        throw std::bad_alloc();
+    if (member.read(piece.bytes.get(), PieceSize, got) != fw::ZipError::None)
+        return refused();
     piece.size = got;
     std::size_t inflated = got;
     bool const utf16 = piece.text().starts_with("\xFF\xFE") || piece.text().starts_with("\xFE\xFF");
@@ -354,12 +371,17 @@ std::optional<TaskList> ZipCSVDocument::Read(std::string_view archive)
         // UTF-16 is decoded whole: its line ends are not bytes to look for in the pieces.
         std::string bytes;
         if (got == PieceSize && !readRest(member, piece.text(), bytes))
-            return std::nullopt;
+            return refused();
         std::string decoded;
         std::optional<std::string_view> const text = RowTextOf(bytes.empty() ? piece.text() : bytes, decoded);
-        if (!text)
+        if (!text) {
+            Refuse(refusal, ReadRefusal::Reason::Damaged);
             return std::nullopt;
-        return ReadRowTexts(*text, LineEnds::LfBetween);
+        }
+        std::optional<TaskList> tasks = ReadRowTexts(*text, LineEnds::LfBetween);
+        if (!tasks)
+            return refused();
+        return tasks;
     }
     if (piece.text().starts_with("\xEF\xBB\xBF")) { // A byte order mark is not a row's text.
         std::memmove(piece.bytes.get(), piece.bytes.get() + 3, piece.size - 3);
@@ -375,7 +397,7 @@ std::optional<TaskList> ZipCSVDocument::Read(std::string_view archive)
             std::string_view const rest = piece.text().substr(lineEnd->second);
             Piece next;
             if (!next.reserve(rest.size() + PieceSize))
-                return std::nullopt;
+                throw std::bad_alloc();
             std::memcpy(next.bytes.get(), rest.data(), rest.size());
             next.size = rest.size();
             std::string_view const rows = piece.text().substr(0, lineEnd->first);
@@ -384,18 +406,21 @@ std::optional<TaskList> ZipCSVDocument::Read(std::string_view archive)
         }
         searchFrom = piece.size - (piece.text().ends_with('\r') ? 1 : 0);
         if (parse.refused())
-            return std::nullopt;
+            return refused();
         if (piece.capacity - piece.size < PieceSize
             && !piece.reserve(std::max(piece.size + PieceSize, piece.capacity * 2)))
-            return std::nullopt;
+            throw std::bad_alloc();
         std::size_t const declaredLeft = member.declaredSize() - std::min(member.declaredSize(), inflated);
         std::size_t const wanted = declaredLeft < FinalBytes ? FinalPieceSize : PieceSize;
         if (member.read(piece.bytes.get() + piece.size, wanted, got) != fw::ZipError::None)
-            return std::nullopt;
+            return refused();
         piece.size += got;
         inflated += got;
         if (got < wanted)
             break;
     }
-    return parse.finish(piece.text());
+    std::optional<TaskList> tasks = parse.finish(piece.text());
+    if (!tasks)
+        return refused();
+    return tasks;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "document/ReadRefusal.h"
 #include "document/Task.h"
 #include <ctime>
 #include <optional>
@@ -14,7 +15,7 @@ namespace ZipCSVDocument {
 // when the archive could not be made.
 std::optional<std::string> Write(TaskRefs const& tasks, std::time_t saveStarted);
 // Nothing when the bytes are not such an archive, the member is missing, damaged or
-// beyond the document limits.
-std::optional<TaskList> Read(std::string_view archive);
+// beyond the document limits; refusal, when given, then tells why.
+std::optional<TaskList> Read(std::string_view archive, ReadRefusal* refusal = nullptr);
 
 } // namespace ZipCSVDocument

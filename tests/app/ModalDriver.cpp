@@ -30,6 +30,7 @@ ModalDriver::Seen describe(QWidget* w)
     } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
         seen.kind = "message";
         seen.text = box->text();
+        seen.detail = box->informativeText();
     } else if (w->windowTitle() == "Save the changes?") {
         seen.kind = "prompt";
     } else {

@@ -20,6 +20,7 @@ public:
     struct Seen {
         QString kind;        // "prompt", "open", "save", "message" or the window's title.
         QString text;        // A message box's text; a file dialog's proposed name.
+        QString detail;      // A message box's secondary (informative) text.
         QStringList filters; // A file dialog's name filters.
         QString filter;      // A file dialog's selected name filter.
         QString folder;      // The folder a file dialog shows.

@@ -192,6 +192,8 @@ TEST(ZipRead, RefusesBrokenArchives)
     encrypted.flags = 1;
     test::RawMember shortStored = test::storedMember("notes.txt", content);
     shortStored.size = 10;
+    test::RawMember ppmd = test::storedMember("notes.txt", content);
+    ppmd.method = 98;
 
     struct Case {
         char const* what;
@@ -209,6 +211,7 @@ TEST(ZipRead, RefusesBrokenArchives)
         { "garbled deflate data", test::zipArchive({ garbled }), ZipError::Damaged },
         { "encrypted member", test::zipArchive({ encrypted }), ZipError::Encrypted },
         { "stored member longer than declared", test::zipArchive({ shortStored }), ZipError::Damaged },
+        { "member compressed with PPMd", test::zipArchive({ ppmd }), ZipError::UnreadableMethod },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);

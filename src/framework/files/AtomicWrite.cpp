@@ -65,8 +65,10 @@ bool writeAll(int fd, std::string_view bytes)
                 continue;
             return false;
         }
-        if (written == 0)
+        if (written == 0) {
+            errno = EIO;
             return false;
+        }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
@@ -76,8 +78,10 @@ bool writeAll(int fd, std::string_view bytes)
 
 bool writeFileAtomically(FolderItem const& file, std::string_view bytes)
 {
-    if (file.isNull())
+    if (file.isNull()) {
+        errno = ENOENT;
         return false;
+    }
     std::string const target = targetPath(file.nativePath());
     faults::beginWrite(target);
 
@@ -85,25 +89,35 @@ bool writeFileAtomically(FolderItem const& file, std::string_view bytes)
     bool const hasExisting = ::stat(target.c_str(), &existing) == 0;
     // A device, pipe or socket is never replaced by a regular file. (A folder in the file's
     // place makes the rename below fail.)
-    if (hasExisting && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode))
+    if (hasExisting && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
+        errno = EINVAL;
         return false;
+    }
 
     std::string temporary;
     int fd = createTemporary(target, temporary);
     if (fd < 0)
         return false;
 
+    // The first failure's errno is the one reported.
+    int error = 0;
+    auto check = [&error](bool done) {
+        if (!done && error == 0)
+            error = errno != 0 ? errno : EIO;
+        return done;
+    };
     bool ok = true;
-    if (hasExisting && S_ISREG(existing.st_mode) && (inject(Call::Chmod) || ::fchmod(fd, existing.st_mode & 07777) != 0))
-        ok = false;
-    ok = ok && writeAll(fd, bytes);
-    ok = ok && !inject(Call::Sync) && ::fsync(fd) == 0;
+    if (hasExisting && S_ISREG(existing.st_mode))
+        ok = check(!inject(Call::Chmod) && ::fchmod(fd, existing.st_mode & 07777) == 0);
+    ok = ok && check(writeAll(fd, bytes));
+    ok = ok && check(!inject(Call::Sync) && ::fsync(fd) == 0);
     // close() can report a failed deferred write (network file systems do that).
-    if (::close(fd) != 0 || inject(Call::Close))
+    if (!check(::close(fd) == 0 && !inject(Call::Close)))
         ok = false;
-    ok = ok && !inject(Call::Rename) && ::rename(temporary.c_str(), target.c_str()) == 0;
+    ok = ok && check(!inject(Call::Rename) && ::rename(temporary.c_str(), target.c_str()) == 0);
     if (!ok) {
         ::unlink(temporary.c_str());
+        errno = error;
         return false;
     }
 

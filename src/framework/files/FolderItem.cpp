@@ -201,22 +201,27 @@ FolderItem desktopFolder()
 
 std::optional<std::string> readFileBytes(FolderItem const& file, std::size_t maxBytes)
 {
-    if (file.isNull())
+    if (file.isNull()) {
+        errno = ENOENT;
         return std::nullopt;
+    }
     // Non-blocking, so that a named pipe in place of the file cannot hang the program;
     // it is refused below like any other file that is not a regular one.
     int const fd = ::open(file.nativePath().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return std::nullopt;
+    auto refuse = [fd](int error) {
+        ::close(fd);
+        errno = error;
+        return std::nullopt;
+    };
     struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
-        ::close(fd);
-        return std::nullopt;
-    }
+    if (::fstat(fd, &info) != 0)
+        return refuse(errno);
+    if (!S_ISREG(info.st_mode))
+        return refuse(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+    if (static_cast<std::uint64_t>(info.st_size) > maxBytes)
+        return refuse(EFBIG);
     std::string bytes;
     // The size is a hint only: the file may grow or shrink while it is read.
     bytes.reserve(static_cast<std::size_t>(info.st_size));
@@ -225,16 +230,12 @@ std::optional<std::string> readFileBytes(FolderItem const& file, std::size_t max
         ssize_t const got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
+        if (got < 0)
+            return refuse(errno);
         if (got == 0)
             break;
-        if (static_cast<std::size_t>(got) > maxBytes - bytes.size()) {
-            ::close(fd);
-            return std::nullopt;
-        }
+        if (static_cast<std::size_t>(got) > maxBytes - bytes.size())
+            return refuse(EFBIG);
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
     ::close(fd);

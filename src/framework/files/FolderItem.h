@@ -53,7 +53,8 @@ FolderItem applicationDataFolder();
 FolderItem desktopFolder();
 
 // The whole content of a regular file; nothing when it cannot be read or holds more than
-// maxBytes.
+// maxBytes. errno then tells why: EFBIG for more than maxBytes, EISDIR for a folder and
+// EINVAL for anything else that is not a regular file.
 std::optional<std::string> readFileBytes(FolderItem const& file, std::size_t maxBytes = SIZE_MAX);
 
 } // namespace fw

@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStringList>
@@ -73,10 +74,17 @@ QString nameFilter(std::string const& typeName)
 
 } // namespace
 
-void messageBox(std::string const& text)
+void messageBox(std::string const& text, std::string const& secondaryText)
 {
     QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), toQt(text), QMessageBox::Ok,
                     dialogParent());
+    // Plain text: a file's name may hold anything, markup included.
+    box.setTextFormat(Qt::PlainText);
+    if (!secondaryText.empty()) {
+        box.setInformativeText(toQt(secondaryText));
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+            label->setTextFormat(Qt::PlainText);
+    }
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }

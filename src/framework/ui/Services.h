@@ -7,8 +7,9 @@ namespace fw {
 
 class Window;
 
-// A plain modal message box with an OK button.
-void messageBox(std::string const& text);
+// A plain modal message box with an OK button; the secondary text, when there is one,
+// shows below the message in a smaller type.
+void messageBox(std::string const& text, std::string const& secondaryText = {});
 
 // The open dialog, offering the file types named in a set text
 // ("Comma-Separated Values;Larkspan Format;"): first all of them together, chosen when the

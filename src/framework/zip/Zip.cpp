@@ -30,6 +30,8 @@ ZipError errorOfOpen(zip_error_t* error)
     case ZIP_ER_WRONGPASSWD:
     case ZIP_ER_ENCRNOTSUPP:
         return ZipError::Encrypted;
+    case ZIP_ER_COMPNOTSUPP:
+        return ZipError::UnreadableMethod;
     default:
         return ZipError::Damaged;
     }
@@ -116,6 +118,13 @@ ZipMemberReader::ZipMemberReader(ZipArchiveReader const& archive, std::uint64_t 
         m_error = ZipError::Encrypted;
         return;
     }
+    if (stat.valid & ZIP_STAT_COMP_METHOD) {
+        m_method = stat.comp_method;
+        if (!zip_compression_method_supported(stat.comp_method, 0)) {
+            m_error = ZipError::UnreadableMethod;
+            return;
+        }
+    }
     std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(zip, index, 0));
     if (!file) {
         m_error = errorOfOpen(zip_get_error(zip));
@@ -163,10 +172,12 @@ ZipError ZipMemberReader::read(char* into, std::size_t size, std::size_t& got)
     return ZipError::None;
 }
 
-ZipError ZipArchiveReader::read(std::uint64_t index, std::size_t maxBytes, std::string& out) const
+ZipError ZipArchiveReader::read(std::uint64_t index, std::size_t maxBytes, std::string& out, std::uint16_t* method) const
 {
     out.clear();
     ZipMemberReader member(*this, index, maxBytes);
+    if (method)
+        *method = member.compressionMethod();
     if (member.error() != ZipError::None)
         return member.error();
 
@@ -205,7 +216,7 @@ ZipError ZipArchiveReader::read(std::uint64_t index, std::size_t maxBytes, std::
 }
 
 ZipError readZipMember(std::string_view archive, std::string_view name, std::size_t maxBytes,
-                       std::string& content)
+                       std::string& content, std::uint16_t* method)
 {
     content.clear();
     ZipArchiveReader reader(archive);
@@ -214,7 +225,32 @@ ZipError readZipMember(std::string_view archive, std::string_view name, std::siz
     std::optional<std::uint64_t> const index = reader.locate(name);
     if (!index)
         return ZipError::NoSuchMember;
-    return reader.read(*index, maxBytes, content);
+    return reader.read(*index, maxBytes, content, method);
+}
+
+std::string compressionMethodName(std::uint16_t method)
+{
+    switch (method) {
+    case 0: return "stored";
+    case 1: return "Shrink";
+    case 2:
+    case 3:
+    case 4:
+    case 5: return "Reduce";
+    case 6: return "Implode";
+    case 8: return "Deflate";
+    case 9: return "Deflate64";
+    case 12: return "BZIP2";
+    case 14: return "LZMA";
+    case 20:
+    case 93: return "Zstandard";
+    case 94: return "MP3";
+    case 95: return "XZ";
+    case 96: return "JPEG";
+    case 97: return "WavPack";
+    case 98: return "PPMd";
+    default: return "method " + std::to_string(method);
+    }
 }
 
 DosDateTime dosDateTime(std::time_t moment)

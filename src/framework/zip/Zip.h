@@ -18,7 +18,12 @@ enum class ZipError {
     TooLarge,      // The member holds more than the cap.
     Encrypted,
     Damaged,       // The member's data does not inflate or fails its check.
+    UnreadableMethod, // Compressed with a method that cannot be inflated here.
 };
+
+// The name of a zip compression method ("LZMA", "Deflate64", "PPMd"), or "method " and its
+// number for one without a name.
+std::string compressionMethodName(std::uint16_t method);
 
 class ZipArchiveReader {
 public:
@@ -35,8 +40,9 @@ public:
     // directory order whose name equals it when ASCII letters are compared without regard to
     // case. Names are compared whole: a folder part counts.
     std::optional<std::uint64_t> locate(std::string_view name) const;
-    // The member's whole content into out; on any error out is left empty.
-    ZipError read(std::uint64_t index, std::size_t maxBytes, std::string& out) const;
+    // The member's whole content into out; on any error out is left empty. method, when
+    // given, receives the member's compression method.
+    ZipError read(std::uint64_t index, std::size_t maxBytes, std::string& out, std::uint16_t* method = nullptr) const;
 
 private:
     friend class ZipMemberReader;
@@ -64,6 +70,8 @@ public:
     ZipError read(char* into, std::size_t size, std::size_t& got);
     // The size the archive declares, which only a hint may be taken from.
     std::size_t declaredSize() const { return m_declaredSize; }
+    // The compression method the archive declares for the member.
+    std::uint16_t compressionMethod() const { return m_method; }
 
 private:
     struct File;
@@ -72,12 +80,14 @@ private:
     std::size_t m_total = 0;
     std::size_t m_declaredSize = 0;
     bool m_ended = false;
+    std::uint16_t m_method = 0;
     ZipError m_error = ZipError::None;
 };
 
 // Opens the archive, locates the member (ignoring ASCII letter case) and reads it whole.
+// method, when given, receives the member's compression method.
 ZipError readZipMember(std::string_view archive, std::string_view name, std::size_t maxBytes,
-                       std::string& content);
+                       std::string& content, std::uint16_t* method = nullptr);
 
 // One member to store in a new archive: compressed with Deflate at the level given, with its
 // comment and its time (taken as local time), and without extra fields.
