@@ -21,8 +21,9 @@ public:
     std::string CurrentFilename;
     bool FileModified = false;
     std::shared_ptr<Task> ClipboardTask;
-    // Whether ClipboardTask was a parent when it was copied, so that its amounts are sums of
-    // subtasks a paste does not bring along. A parent that is deleted keeps no sums.
+    // Whether ClipboardTask is a parent, whose amounts are sums of subtasks a paste does not
+    // bring along: kept by every roll-up while the task is in the list, and what it was when
+    // the task left (a deleted parent keeps no sums).
     bool ClipboardTaskHeldSums = false;
     std::string AppName = "Larkspan";
     std::shared_ptr<PreferencesINI> Preferences;

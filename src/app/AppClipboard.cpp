@@ -55,20 +55,6 @@ bool App::_EditPaste_Action()
     return true;
 }
 
-namespace {
-
-// Whether a paste of the task would copy sums rather than amounts of its own: while the task
-// is in the list, whether it is a parent there now; once it left, what was known last.
-bool ClipboardHoldsSums(fw::Listbox const& list, Task const* task, bool heldSums)
-{
-    for (int row = 0; row < list.listCount(); ++row)
-        if (list.rowTag(row).get() == task)
-            return IsParentRow(list, row);
-    return heldSums;
-}
-
-} // namespace
-
 // The clipboard holds the task itself, not a copy: later changes to it show in what a
 // later paste inserts.
 void App::CopyItem()
@@ -99,7 +85,7 @@ void App::PasteItem()
     auto task = std::make_shared<Task>();
     task->fromCSVString(ClipboardTask->toCSVString());
     task->Depth = 0;
-    if (ClipboardHoldsSums(list, ClipboardTask.get(), ClipboardTaskHeldSums)) {
+    if (ClipboardTaskHeldSums) {
         task->HoursEstimated = 0;
         task->HoursCompleted = 0;
         task->HoursRemaining = 0;

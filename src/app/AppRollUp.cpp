@@ -103,9 +103,13 @@ void App::SumTheHours()
     OutlineRollUp& index = TheRollUp().rollUp;
     index.startFullPass();
     RollUp rollUp;
+    Task const* const copied = ClipboardTask.get();
     for (int row = list.listCount() - 1; row >= 0; --row) {
         Task& task = RowTask(list, row);
-        index.fullPassVisited(row, task, rollUp.visit(task));
+        bool const parent = rollUp.visit(task);
+        index.fullPassVisited(row, task, parent);
+        if (&task == copied)
+            ClipboardTaskHeldSums = parent;
     }
     index.finishFullPass();
     // With every sum final, each row is drawn from its own task and the one below, so
@@ -130,9 +134,13 @@ void App::SumTheHoursOfChanges()
         SumTheHours();
         return;
     }
+    // A row becomes or stops being a parent only where the roll-up shows it again.
+    Task const* const copied = ClipboardTask.get();
     for (int row : TheRollUp().rollUp.rollUp(ListRows(list))) {
         Task const* next = row < list.listCount() - 1 ? &RowTask(list, row + 1) : nullptr;
         ShowTaskRow(list, row, RowTask(list, row), next);
+        if (&RowTask(list, row) == copied)
+            ClipboardTaskHeldSums = IsParentRow(list, row);
     }
     int const selectedRow = list.listIndex();
     if (selectedRow != -1)

@@ -278,14 +278,20 @@ protected:
             std::bit_cast<std::uint64_t>(amounts[2] + 0.0) };
     }
 
+    // Whether the clipboard's task is a parent, as far as the list shows it: while it is in
+    // the list, and as it was when it left.
+    void FollowTheClipboard()
+    {
+        for (int row = 0; row < list.listCount(); ++row)
+            if (app.ClipboardTask && list.rowTag(row).get() == app.ClipboardTask.get())
+                m_clipboardIsParent = IsParent(list, row);
+    }
+
     // What a paste would insert as amounts of its own.
     Amounts PastedAmounts()
     {
-        if (!app.ClipboardTask)
+        if (!app.ClipboardTask || m_clipboardIsParent)
             return {};
-        for (int row = 0; row < list.listCount(); ++row)
-            if (list.rowTag(row).get() == app.ClipboardTask.get() && IsParent(list, row))
-                return {};
         Task copied;
         copied.fromCSVString(app.ClipboardTask->toCSVString());
         return AmountsOf(copied);
@@ -343,6 +349,7 @@ protected:
             Snapshot const before(list);
             Amounts newTask {};
             bool typed = false;
+            bool removing = false;
             switch (Pick(15)) {
             case 0:
             case 1:
@@ -358,6 +365,7 @@ protected:
             case 4:
                 app.DeleteItem();
                 command = "DeleteItem";
+                removing = true;
                 break;
             case 5:
             case 6:
@@ -379,9 +387,11 @@ protected:
             case 10:
                 app.CutItem();
                 command = "CutItem";
+                removing = true;
                 break;
             case 11:
                 app.CopyItem();
+                FollowTheClipboard();
                 continue;
             case 12:
                 newTask = PastedAmounts();
@@ -403,6 +413,11 @@ protected:
             }
             if (!command)
                 continue;
+            // A deleted parent keeps no sums.
+            if (removing && app.ClipboardTask && before.find(app.ClipboardTask.get())
+                && !Snapshot(list).find(app.ClipboardTask.get()))
+                m_clipboardIsParent = false;
+            FollowTheClipboard();
             ASSERT_NO_FATAL_FAILURE(ExpectFullRedisplay(step, command));
             if (!typed) {
                 SCOPED_TRACE(testing::Message() << "step " << step << ", after " << command);
@@ -412,6 +427,7 @@ protected:
     }
 
     bool m_exact = false;
+    bool m_clipboardIsParent = false;
 };
 
 TEST_F(RandomCommands, ShowWhatAFullRedisplayShows)

@@ -197,6 +197,13 @@ TEST_F(CountedOnce, APasteCopiesSumsOnlyOfATaskThatIsAParentNow)
     EXPECT_EQ(TaskOf(0).TaskName, "Review");
     EXPECT_EQ(TaskOf(0).HoursEstimated, 0);
 
+    // The same when another document has been started since.
+    app.FileModified = false;
+    app.NewFile();
+    app.PasteItem();
+    EXPECT_EQ(TaskOf(0).TaskName, "Review");
+    EXPECT_EQ(TaskOf(0).HoursEstimated, 0);
+
     // Once Planning is a plain task with an amount typed in, the paste brings that amount.
     list.deleteAllRows();
     Load({ { "Top", 0 }, { "Planning", 1 }, { "Draft", 2, 2, 1 } });
@@ -210,6 +217,10 @@ TEST_F(CountedOnce, APasteCopiesSumsOnlyOfATaskThatIsAParentNow)
     app.PasteItem();
     EXPECT_EQ(TaskOf(0).HoursEstimated, 6);
     EXPECT_EQ(window.StatusBar.text(), Status("6d", "0m", "6d", "0"));
+    app.FileModified = false;
+    app.NewFile();
+    app.PasteItem();
+    EXPECT_EQ(TaskOf(0).HoursEstimated, 6);
 }
 
 // The totals are the sums over every task that is not a parent, at whatever depth it stands.
