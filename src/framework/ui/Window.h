@@ -53,6 +53,8 @@ public:
     // The same bar may be set on several windows; each shows the bar's current items.
     void setMenuBar(MenuItem* bar);
     MenuItem* menuBar() const { return m_menuBar; }
+    // Showing or hiding the toolbar keeps the window's outer size: the content area takes
+    // the toolbar's room or gives it back, and the controls follow by their locks.
     void setToolbar(Toolbar&);
 
     // Raises each control's onOpen in the order they were added, then the window's
