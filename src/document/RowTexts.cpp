@@ -1,13 +1,13 @@
 #include "document/RowTexts.h"
 
 #include "document/DocumentLimits.h"
+#include "framework/files/Workers.h"
 #include "framework/text/Encodings.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <iterator>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -198,10 +198,11 @@ std::optional<TaskList> ReadRowTexts(std::string_view text, LineEnds lineEnds)
 
     std::vector<TaskList> read(parts.size());
     {
-        std::vector<std::jthread> threads;
+        fw::Workers workers;
         for (std::size_t part = 1; part < parts.size(); ++part)
-            threads.emplace_back([&, part] { readLines(parts[part], CountRows(parts[part]), read[part]); });
+            workers.run([&, part] { readLines(parts[part], CountRows(parts[part]), read[part]); });
         readLines(parts[0], parts.size() == 1 ? rows : CountRows(parts[0]), read[0]);
+        workers.wait();
     }
     if (read.size() == 1)
         return std::move(read[0]);
@@ -246,15 +247,11 @@ std::string WriteRowTexts(TaskRefs const& tasks, LineEnds lineEnds)
         texts[part] = WriteRows(tasks, tasks.size() * part / parts, tasks.size() * (part + 1) / parts, lineEnds);
     };
     {
-        std::vector<std::jthread> threads;
-        for (std::size_t part = 1; part < parts; ++part) {
-            try {
-                threads.emplace_back(write, part);
-            } catch (std::system_error const&) {
-                write(part); // No thread to be had: the caller writes the run itself.
-            }
-        }
+        fw::Workers workers;
+        for (std::size_t part = 1; part < parts; ++part)
+            workers.run([&write, part] { write(part); });
         write(0);
+        workers.wait();
     }
     if (parts == 1)
         return std::move(texts[0]);

@@ -2,6 +2,7 @@
 
 #include "document/DocumentLimits.h"
 #include "document/RowTexts.h"
+#include "framework/files/Workers.h"
 #include "framework/zip/Zip.h"
 
 #include <algorithm>
@@ -15,8 +16,6 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -62,7 +61,8 @@ struct Piece {
 // Parses runs of whole rows while the caller inflates the next ones, and gathers their tasks
 // in the order the runs were handed over. Below RowsPerThread rows in all no thread starts,
 // and the rows are parsed at the end by the caller. A refusal makes the threads skip what is
-// left.
+// left; so does a failure on a thread (memory running out), which finish() and
+// rethrowFailure() throw again on the caller's thread.
 class RowParse {
 public:
     // expectedBytes, the member's declared size, only decides how much room to keep for
@@ -72,11 +72,17 @@ public:
         , m_expectedBytes(std::min(expectedBytes, MaxDocumentBytes))
     {
     }
-    ~RowParse() { m_refused = true; } // The threads are joined by their own destructors.
+    ~RowParse()
+    {
+        m_refused = true;
+        endTheWait();
+        // The threads are joined by the workers, which go first.
+    }
     RowParse(RowParse const&) = delete;
     RowParse& operator=(RowParse const&) = delete;
 
     bool refused() const { return m_refused; }
+    void rethrowFailure() { m_workers.rethrowFailure(); }
 
     // The run's bytes belong to the piece.
     void add(Piece piece, std::string_view rows)
@@ -115,10 +121,9 @@ public:
                 lastRows.remove_prefix(nextStart);
             }
         }
-        // Stopping only ends the threads' wait for more, so they end as soon as they have
-        // parsed what they were given, while the caller helps and parses the last rows.
-        for (std::jthread& thread : m_threads)
-            thread.request_stop();
+        // The threads end as soon as they have parsed what they were given, while the caller
+        // helps and parses the last rows.
+        endTheWait();
         for (;;) {
             std::unique_lock lock(m_mutex);
             if (m_queue.empty())
@@ -130,7 +135,7 @@ public:
         }
         Run const last { {}, lastRows, CountRows(lastRows), m_runs++ };
         parse(last);
-        m_threads.clear();
+        m_workers.wait();
         if (m_refused)
             return std::nullopt;
         return std::move(m_tasks);
@@ -224,34 +229,44 @@ private:
         {
             std::lock_guard lock(m_mutex);
             m_queue.push_back(std::move(run));
-            moreThreads = m_queue.size() > m_idle && m_threads.size() + 1 < m_threadLimit;
+            moreThreads = m_queue.size() > m_idle && m_threadCount + 1 < m_threadLimit;
         }
         m_wake.notify_one();
-        if (!moreThreads)
-            return;
-        try {
-            m_threads.emplace_back([this](std::stop_token stop) { work(stop); });
-        } catch (std::system_error const&) {
-            // Fewer threads, or none: what they do not parse, finish() does.
-        }
+        // Fewer threads, or none: what they do not parse, finish() does.
+        if (moreThreads && m_workers.start([this] { work(); }))
+            ++m_threadCount;
     }
 
-    // Stopping only ends the wait for more: what was handed over is parsed first.
-    void work(std::stop_token stop)
+    void endTheWait()
     {
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            ++m_idle;
-            bool const more = m_wake.wait(lock, stop, [this] { return !m_queue.empty(); });
-            --m_idle;
-            if (!more)
-                return;
-            Run run = std::move(m_queue.front());
-            m_queue.pop_front();
-            lock.unlock();
-            parse(run);
-            run = {}; // The bytes are freed outside the lock.
-            lock.lock();
+        {
+            std::lock_guard lock(m_mutex);
+            m_finishing = true;
+        }
+        m_wake.notify_all();
+    }
+
+    // The end of the wait for more ends a thread only once what was handed over is parsed.
+    void work()
+    {
+        try {
+            std::unique_lock lock(m_mutex);
+            for (;;) {
+                ++m_idle;
+                m_wake.wait(lock, [this] { return !m_queue.empty() || m_finishing; });
+                --m_idle;
+                if (m_queue.empty())
+                    return;
+                Run run = std::move(m_queue.front());
+                m_queue.pop_front();
+                lock.unlock();
+                parse(run);
+                run = {}; // The bytes are freed outside the lock.
+                lock.lock();
+            }
+        } catch (...) {
+            m_refused = true;
+            throw;
         }
     }
 
@@ -276,11 +291,13 @@ private:
     std::map<std::size_t, Parsed> m_waiting; // Parsed before a run handed over earlier.
 
     std::mutex m_mutex;
-    std::condition_variable_any m_wake;
+    std::condition_variable m_wake;
     std::deque<Run> m_queue;
     std::size_t m_idle = 0;
+    bool m_finishing = false;
+    std::size_t m_threadCount = 0;
     // Last, so that the threads are joined before anything they use goes.
-    std::vector<std::jthread> m_threads;
+    fw::Workers m_workers;
 };
 
 // The last line end that starts at or after from, as FindLineEnd gives it; a CR LF counts
@@ -405,8 +422,10 @@ std::optional<TaskList> ZipCSVDocument::Read(std::string_view archive, ReadRefus
             piece = std::move(next);
         }
         searchFrom = piece.size - (piece.text().ends_with('\r') ? 1 : 0);
-        if (parse.refused())
+        if (parse.refused()) {
+            parse.rethrowFailure();
             return refused();
+        }
         if (piece.capacity - piece.size < PieceSize
             && !piece.reserve(std::max(piece.size + PieceSize, piece.capacity * 2)))
             throw std::bad_alloc();

@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -964,6 +966,54 @@ TEST_F(ListboxTest, ALongListIsFilledRewrittenAndEmptiedInBulk)
     EXPECT_EQ(model()->rowCount(), 0);
     addRows(1);
     EXPECT_EQ(list.cell(0, 0), "Task 0");
+}
+
+// Memory running out while rows are rewritten reaches the caller, from the calling thread
+// or from a helper, and every cell keeps a text of its own: the one written, or the one
+// before. (Texts the cells still show must not be freed with the failed write's room.)
+TEST_F(ListboxTest, AFailedRewriteReachesTheCallerAndLeavesEveryCellReadable)
+{
+    constexpr int Rows = 50000;
+    std::vector<Listbox::Tag> tags;
+    for (int row = 0; row < Rows; ++row)
+        tags.push_back(std::make_shared<int>(row));
+    list.addRows(std::move(tags));
+    auto const older = [](int row) { return "old " + std::to_string(row); };
+    auto const newer = [](int row) { return "a longer new text of row " + std::to_string(row); };
+    list.rewriteRows([&](Listbox::RowCells& cells) { cells.setCell(0, older(cells.row())); });
+
+    std::thread::id const caller = std::this_thread::get_id();
+    struct Case {
+        char const* where;
+        int failingRow;
+        bool onAHelper;
+    } const cases[] = {
+        {"on the calling thread", 10, false},
+        {"on a helper", Rows - 10, true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.where);
+        bool helped = false;
+        EXPECT_THROW(list.rewriteRows([&](Listbox::RowCells& cells) {
+            int const row = cells.row();
+            if (row == c.failingRow) {
+                helped = std::this_thread::get_id() != caller;
+                if (helped == c.onAHelper)
+                    throw std::bad_alloc();
+            }
+            cells.setCell(0, newer(row));
+        }),
+                     std::bad_alloc);
+        if (c.onAHelper && !helped)
+            GTEST_SKIP() << "one processor: no helper thread";
+        for (int row = 0; row < Rows; ++row) {
+            std::string const cell = list.cell(row, 0);
+            ASSERT_TRUE(cell == newer(row) || cell == older(row)) << CellAt{ row, 0 } << ": " << cell;
+        }
+        EXPECT_EQ(list.cell(c.failingRow, 0), older(c.failingRow));
+        list.rewriteRows([&](Listbox::RowCells& cells) { cells.setCell(0, older(cells.row())); });
+        EXPECT_EQ(list.cell(Rows - 1, 0), older(Rows - 1));
+    }
 }
 
 TEST(ListboxFreeing, RowsFreedAsideAreGoneWhenTheListIs)

@@ -1,22 +1,31 @@
 #include "framework/files/FileFaults.h"
+#include <atomic>
 #include <cerrno>
+#include <new>
 #include <string_view>
 
 namespace fw::faults {
 
 namespace {
 
+// Armed and disarmed by the test's thread while no write runs; struck on any thread.
 struct Armed {
     bool active = false;
     Call call = Call::OpenTemporary;
     int error = 0;
     std::string pathEnd;
     bool shortWrite = false; // Instead of a failing call.
-    int strikes = 0;
 };
 
 Armed armed;
+std::atomic<int> strikeCount = 0;
 std::string currentTarget;
+
+void armWith(Armed fault)
+{
+    armed = std::move(fault);
+    strikeCount = 0;
+}
 
 } // namespace
 
@@ -29,31 +38,39 @@ bool inject(Call call)
 {
     if (!armed.active || armed.shortWrite || call != armed.call)
         return false;
-    if (!std::string_view(currentTarget).ends_with(armed.pathEnd))
+    if (call != Call::StartThread && !std::string_view(currentTarget).ends_with(armed.pathEnd))
         return false;
-    ++armed.strikes;
+    ++strikeCount;
     errno = armed.error;
     return true;
 }
 
 std::size_t writeCount(std::size_t count)
 {
-    if (!armed.active || !armed.shortWrite || armed.strikes > 0 || count < 2)
+    if (!armed.active || !armed.shortWrite || strikeCount > 0 || count < 2)
         return count;
     if (!std::string_view(currentTarget).ends_with(armed.pathEnd))
         return count;
-    ++armed.strikes;
+    ++strikeCount;
     return count / 2;
+}
+
+void workerBegins()
+{
+    if (!armed.active || armed.shortWrite || armed.call != Call::WorkerAllocation)
+        return;
+    ++strikeCount;
+    throw std::bad_alloc();
 }
 
 void armShortWrite(std::string pathEnd)
 {
-    armed = Armed{true, Call::Write, 0, std::move(pathEnd), true, 0};
+    armWith(Armed{true, Call::Write, 0, std::move(pathEnd), true});
 }
 
 void arm(Call call, int error, std::string pathEnd)
 {
-    armed = Armed{true, call, error, std::move(pathEnd), false, 0};
+    armWith(Armed{true, call, error, std::move(pathEnd), false});
 }
 
 void disarm()
@@ -63,7 +80,7 @@ void disarm()
 
 int strikes()
 {
-    return armed.strikes;
+    return strikeCount;
 }
 
 char const* nameOf(Call call)
@@ -77,6 +94,8 @@ char const* nameOf(Call call)
     case Call::Rename: return "rename";
     case Call::OpenFolder: return "open folder";
     case Call::SyncFolder: return "fsync folder";
+    case Call::StartThread: return "thread start";
+    case Call::WorkerAllocation: return "allocation on a worker";
     }
     return "?";
 }

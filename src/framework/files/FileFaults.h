@@ -2,10 +2,11 @@
 #include <cstddef>
 #include <string>
 
-// Fault injection for the atomic write's system calls. Only test programs carry it: they
-// link the larkspan_files_faults object library, which compiles the atomic write again with
-// LARKSPAN_FILE_FAULTS defined. Without that definition every check below is a constant
-// false and the program makes its system calls directly.
+// Fault injection for the atomic write's system calls and for the threads that share a large
+// read or write (Workers). Only test programs carry it: they link the larkspan_files_faults
+// object library, which compiles the atomic write and Workers again with LARKSPAN_FILE_FAULTS
+// defined. Without that definition every check below is a constant false and the program
+// makes its system calls directly.
 namespace fw::faults {
 
 // The system calls of one atomic write, in the order it makes them.
@@ -18,6 +19,10 @@ enum class Call {
     Rename,
     OpenFolder,
     SyncFolder,
+    // Not the atomic write's: a thread of Workers that cannot start, and a task of Workers
+    // whose memory runs out on its thread.
+    StartThread,
+    WorkerAllocation,
 };
 
 #ifdef LARKSPAN_FILE_FAULTS
@@ -26,14 +31,18 @@ void beginWrite(std::string const& target);
 bool inject(Call);
 // How many of count bytes to hand to write(): fewer, once, while a short write is armed.
 std::size_t writeCount(std::size_t count);
+// Throws std::bad_alloc when WorkerAllocation is armed.
+void workerBegins();
 #else
 inline void beginWrite(std::string const&) {}
 constexpr bool inject(Call) { return false; }
 constexpr std::size_t writeCount(std::size_t count) { return count; }
+inline void workerBegins() {}
 #endif
 
 // For tests: while armed, every `call` made while writing a file whose path ends in
-// pathEnd (any file when empty) fails with `error`.
+// pathEnd (any file when empty) fails with `error`. StartThread and WorkerAllocation strike
+// whatever is being written; arm them without pathEnd.
 void arm(Call call, int error, std::string pathEnd = {});
 // For tests: while armed, the first write() of a file whose path ends in pathEnd is given
 // only half its bytes (at least one), as a write interrupted by a signal returns part of

@@ -1,4 +1,5 @@
 #include "framework/ui/Listbox.h"
+#include "framework/files/Workers.h"
 #include "framework/ui/listbox/ListCore.h"
 #include "framework/ui/listbox/ListModel.h"
 #include "framework/ui/listbox/ListView.h"
@@ -7,7 +8,7 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <cmath>
-#include <system_error>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -21,7 +22,8 @@ constexpr unsigned MostThreads = 8;
 
 // Runs work(first, end, part) over ranges of the rows [0, rows), at most MostThreads of them,
 // on several threads at once when the rows are many, and returns when every range is done.
-// The ranges are in row order; the first runs on the calling thread.
+// The ranges are in row order; the first runs on the calling thread. When work throws on any
+// thread, the first failure is thrown here once every range has ended.
 template <class Work>
 void inParallel(int rows, Work const& work)
 {
@@ -33,15 +35,11 @@ void inParallel(int rows, Work const& work)
         work(static_cast<int>(static_cast<long long>(rows) * part / threads),
              static_cast<int>(static_cast<long long>(rows) * (part + 1) / threads), part);
     };
-    std::vector<std::jthread> helpers;
-    for (int part = 1; part < threads; ++part) {
-        try {
-            helpers.emplace_back(range, part);
-        } catch (std::system_error const&) {
-            range(part); // No thread to be had: this one does the range.
-        }
-    }
+    Workers helpers;
+    for (int part = 1; part < threads; ++part)
+        helpers.run([&range, part] { range(part); });
     range(0);
+    helpers.wait();
 }
 
 } // namespace
@@ -511,23 +509,46 @@ void Listbox::rewriteRows(std::function<void(RowCells&)> const& write)
     // Each range's own flag, written once: a shared one would be written by all threads at once.
     std::vector<char> changed(MostThreads, 0);
     std::vector<TextRoom> rooms(MostThreads);
-    inParallel(d->rowCount(), [&](int first, int end, int part) {
-        // Each thread writes texts into room of its own, kept apart from the others' until
-        // it is done: rooms side by side would share cache lines that every write updates.
-        TextRoom room;
-        bool any = false;
-        for (int row = first; row < end; ++row) {
-            RowCells cells(*d, row, &room);
-            write(cells);
-            any = any || cells.m_changed;
+    // The cells written so far point into the rooms, also when a write failed.
+    auto keepTheRooms = [&] {
+        for (TextRoom& room : rooms) {
+            try {
+                d->texts.adopt(std::move(room));
+            } catch (std::bad_alloc const&) {
+                room.leak(); // Better than freeing texts that cells still show.
+            }
         }
-        rooms[static_cast<std::size_t>(part)] = std::move(room);
-        changed[static_cast<std::size_t>(part)] = any;
-    });
-    for (TextRoom& room : rooms)
-        d->texts.adopt(std::move(room));
-    if (std::find(changed.begin(), changed.end(), 1) != changed.end())
-        d->scheduleUpdate();
+        if (std::find(changed.begin(), changed.end(), 1) != changed.end())
+            d->scheduleUpdate();
+    };
+    try {
+        inParallel(d->rowCount(), [&](int first, int end, int part) {
+            // Each thread writes texts into room of its own, kept apart from the others' until
+            // it is done: rooms side by side would share cache lines that every write updates.
+            TextRoom room;
+            bool any = false;
+            auto keep = [&] {
+                rooms[static_cast<std::size_t>(part)] = std::move(room);
+                changed[static_cast<std::size_t>(part)] = any;
+            };
+            try {
+                for (int row = first; row < end; ++row) {
+                    RowCells cells(*d, row, &room);
+                    write(cells);
+                    any = any || cells.m_changed;
+                }
+            } catch (...) {
+                any = true; // The failed write may have changed its row part way.
+                keep();
+                throw;
+            }
+            keep();
+        });
+    } catch (...) {
+        keepTheRooms();
+        throw;
+    }
+    keepTheRooms();
 }
 
 void Listbox::editCell(int row, int column)

@@ -1,4 +1,5 @@
 #include "framework/zip/Zip.h"
+#include "framework/files/Workers.h"
 
 #include <zip.h>
 #include <zlib.h>
@@ -6,7 +7,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -344,15 +344,11 @@ std::optional<Deflated> deflateInParts(std::string_view content, int level)
                                  part + 1 == parts, level);
     };
     {
-        std::vector<std::jthread> threads;
-        for (std::size_t part = 1; part < parts; ++part) {
-            try {
-                threads.emplace_back(run, part);
-            } catch (std::system_error const&) {
-                run(part); // No thread to be had: this one does the part.
-            }
-        }
+        Workers workers;
+        for (std::size_t part = 1; part < parts; ++part)
+            workers.run([&run, part] { run(part); });
         run(0);
+        workers.wait();
     }
     Deflated result;
     result.size = content.size();
@@ -445,7 +441,13 @@ std::optional<std::string> writeZipArchive(ZipMemberToWrite const& member)
     // A large content is compressed here, on several threads; the archive compresses the rest.
     std::optional<Deflated> deflated;
     if (member.content.size() >= ParallelDeflateBytes) {
-        deflated = deflateInParts(member.content, member.level);
+        // Memory running out on any of its threads reaches the caller, with the archive gone.
+        try {
+            deflated = deflateInParts(member.content, member.level);
+        } catch (...) {
+            fail();
+            throw;
+        }
         if (!deflated)
             return fail();
     }

@@ -100,7 +100,8 @@ struct ZipMemberToWrite {
 };
 
 // The bytes of an archive holding that one member and an empty archive comment; nothing
-// when the archive could not be made.
+// when the archive could not be made. Memory running out throws std::bad_alloc, also when
+// it ran out on one of the threads that compress a large member.
 std::optional<std::string> writeZipArchive(ZipMemberToWrite const& member);
 
 // DOS date and time of a moment in local time, clamped to the years DOS can store

@@ -58,6 +58,13 @@ void TextRoom::adopt(TextRoom&& other)
     other = TextRoom();
 }
 
+void TextRoom::leak()
+{
+    for (std::unique_ptr<char[]>& block : m_blocks)
+        (void)block.release();
+    *this = TextRoom();
+}
+
 void CellTexts::set(std::size_t cell, std::string_view text, TextRoom& room)
 {
     std::string_view& stored = m_cells[cell];

@@ -21,7 +21,11 @@ public:
     TextRoom& operator=(TextRoom&& other) noexcept;
 
     char* take(std::size_t size);
+    // Takes the other's blocks; when that fails (no memory), both rooms stay as they were.
     void adopt(TextRoom&& other);
+    // Gives up the blocks without freeing them, for texts that may still be in use when
+    // they cannot be adopted.
+    void leak();
     void wasted(std::size_t size) { m_wasted += size; }
     std::size_t wasted() const { return m_wasted; }
     std::size_t taken() const { return m_taken; }
