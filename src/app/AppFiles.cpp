@@ -4,6 +4,7 @@
 #include "framework/ui/Services.h"
 #include "ui/MainWindow.h"
 #include "ui/SaveChangesDialog.h"
+#include <new>
 
 namespace {
 
@@ -111,7 +112,20 @@ bool App::OpenFileWithFolderItem(fw::FolderItem const& f)
         RefreshRecentFilesMenu();
         RefreshTitleBar(f);
         FileModified = false;
-        SumTheHours();
+        try {
+            SumTheHours();
+        } catch (std::bad_alloc const&) {
+            // The reader has already replaced the rows, so the document before cannot come
+            // back; rather than leave rows half drawn, the document starts empty.
+            MainWindow& window = MainWindowInstance();
+            window.Listbox1.deleteAllRows();
+            window.NotesArea.setText("");
+            CurrentFilename.clear();
+            RefreshTitleBar({});
+            RefreshSummary();
+            fw::messageBox(UnableToOpen, FileAndReason(f, "out of memory"));
+            return false;
+        }
     }
     MainWindowInstance().Listbox1.setFocus();
     return true;

@@ -153,4 +153,37 @@ TEST_F(ThreadFaults, MemoryRunningOutOnAWorkerRefusesTheOpenOrTheSave)
     }
 }
 
+// A document read on one thread but drawn on several: memory running out while its rows are
+// drawn cannot bring the document before back, which the reader has replaced, so the
+// document starts empty and untitled instead of showing rows half drawn.
+TEST_F(ThreadFaults, MemoryRunningOutWhileTheOpenedRowsAreDrawnLeavesAnEmptyDocument)
+{
+    constexpr int Tasks = 20'000; // Fewer than are read on two threads, more than are drawn on one.
+    std::vector<Task> const tasks = TasksOf(Tasks);
+    TaskRefs refs;
+    for (Task const& task : tasks)
+        refs.push_back(&task);
+    std::string const path = docs.file("drawn.csv");
+    std::ofstream(path, std::ios::binary) << CSVDocument::Write(refs);
+    ModalDriver driver;
+    driver.then(ModalDriver::choose(path)).then(ModalDriver::press("OK"));
+    {
+        fw::faults::ScopedFault fault(Call::WorkerAllocation, ENOMEM);
+        ASSERT_TRUE(MenuBarMainInstance().lookup("FileOpen")->trigger());
+        EXPECT_GT(fw::faults::strikes(), 0) << "no thread drew any rows";
+    }
+    ASSERT_EQ(Kinds(driver), (std::vector<std::string>{"open", "message"}));
+    EXPECT_EQ(driver.seen[1].text, "Unable to open file.");
+    EXPECT_EQ(driver.seen[1].detail.toStdString(), "drawn.csv: out of memory.");
+    EXPECT_EQ(window().Listbox1.listCount(), 0);
+    EXPECT_EQ(app().CurrentFilename, "");
+    EXPECT_FALSE(app().FileModified);
+    EXPECT_EQ(window().title(), "Larkspan");
+    EXPECT_EQ(window().StatusBar.text(), "Ready.");
+
+    driver.then(ModalDriver::choose(path));
+    ASSERT_TRUE(MenuBarMainInstance().lookup("FileOpen")->trigger());
+    EXPECT_EQ(window().Listbox1.listCount(), Tasks) << "the file itself is fine";
+}
+
 } // namespace
