@@ -2,6 +2,8 @@
 #include "framework/files/FileTypes.h"
 #include "framework/files/FolderItem.h"
 #include "support/TempDir.h"
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -142,6 +144,32 @@ TEST(FolderItem, ReadFileBytes)
     EXPECT_FALSE(fw::readFileBytes(fw::FolderItem(dir.path())));
     ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
     EXPECT_FALSE(fw::readFileBytes(fw::FolderItem(dir.file("pipe")))) << "a pipe must neither hang nor be read";
+}
+
+// The refusal to open a document says why, from errno.
+TEST(FolderItem, ReadFileBytesTellsWhyItFailed)
+{
+    test::TempDir dir;
+    writeFile(dir.file("data"), "0123456789");
+    ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    struct Case {
+        char const* what;
+        std::string path;
+        std::size_t maxBytes;
+        int error;
+    } const cases[] = {
+        {"missing", dir.file("missing"), SIZE_MAX, ENOENT},
+        {"a folder", dir.path(), SIZE_MAX, EISDIR},
+        {"a pipe", dir.file("pipe"), SIZE_MAX, EINVAL},
+        {"larger than allowed", dir.file("data"), 9, EFBIG},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        errno = 0;
+        EXPECT_FALSE(fw::readFileBytes(fw::FolderItem(c.path), c.maxBytes));
+        EXPECT_EQ(errno, c.error);
+    }
+    EXPECT_EQ(fw::readFileBytes(fw::FolderItem(dir.file("data")), 10), "0123456789");
 }
 
 TEST(Places, ApplicationDataFolder)
