@@ -73,6 +73,10 @@ public:
     // Rows and notes (src/app/AppRows.cpp).
     void RefreshRowDisplay(int row);
     void RefreshNotesPanel();
+    // Commits an open cell editor, as leaving the cell does, so that a command sees what was
+    // typed. False when the cell refused the text: the editor stays open with it selected,
+    // and the command stops there.
+    bool CommitCellEdit();
 
     // Roll-up and totals (src/app/AppRollUp.cpp).
     void SumTheHours();

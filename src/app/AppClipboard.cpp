@@ -7,26 +7,26 @@
 #include "ui/MainWindow.h"
 #include <memory>
 
+// Cut, Copy and Paste act on the text of the notes area when it has the focus, on the text
+// of an open cell editor as the editor's own keys do, and on tasks otherwise, whether they
+// come from the menu or the keyboard.
 bool App::_EditCopySpecial_Action()
 {
     MainWindow& window = MainWindowInstance();
     fw::Control const* focus = window.focusControl();
-    if (focus == &window.Listbox1) {
-        if (window.Listbox1.selCount() > 0)
-            CopyItem();
-        return true;
-    }
     if (focus == &window.NotesArea) {
         fw::TextArea const& notes = window.NotesArea;
         fw::setClipboardText(fw::mid(notes.text(), notes.selStart() + 1, notes.selLength()));
         return true;
     }
-    return false;
+    if (focus == &window.Listbox1 && window.Listbox1.isEditing()) {
+        window.Listbox1.copyEditorText();
+        return true;
+    }
+    CopyItem();
+    return true;
 }
 
-// Cut and Paste act on the text of the notes area when it has the focus, on the text of an
-// open cell editor through the editor's own command, and on tasks otherwise, whether they
-// come from the menu or the keyboard.
 bool App::_EditCut_Action()
 {
     MainWindow& window = MainWindowInstance();

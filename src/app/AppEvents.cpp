@@ -39,6 +39,8 @@ void App::Event_Activate()
 
 bool App::Event_CancelClose()
 {
+    if (!CommitCellEdit())
+        return true;
     MainWindow& window = MainWindowInstance();
     if (Preferences) {
         Preferences->Put("UI", "Width", static_cast<std::int32_t>(window.width()));

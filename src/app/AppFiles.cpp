@@ -61,6 +61,8 @@ std::string FileAndReason(fw::FolderItem const& f, std::string const& reason)
 
 void App::OpenFile()
 {
+    if (!CommitCellEdit())
+        return;
     if (FileModified && !AskToSaveChanges())
         return;
     fw::FolderItem const f = FileController().GetOpenFileHandle();
@@ -69,6 +71,8 @@ void App::OpenFile()
 
 void App::Event_OpenDocument(fw::FolderItem const& item)
 {
+    if (!CommitCellEdit())
+        return;
     if (FileModified && !AskToSaveChanges())
         return;
     OpenFileWithFolderItem(item);
@@ -77,6 +81,10 @@ void App::Event_OpenDocument(fw::FolderItem const& item)
 void App::DroppedFile(fw::DragItem const& item, int)
 {
     if (!item.hasFile)
+        return;
+    if (!CommitCellEdit())
+        return;
+    if (FileModified && !AskToSaveChanges())
         return;
     OpenFileWithFolderItem(item.file);
     MainWindowInstance().Listbox1.setFocus();
@@ -133,6 +141,8 @@ bool App::OpenFileWithFolderItem(fw::FolderItem const& f)
 
 bool App::SaveFile()
 {
+    if (!CommitCellEdit())
+        return false;
     if (CurrentFilename.empty())
         return SaveFileAs();
     fw::FolderItem const f = fw::folderItemFromPath(CurrentFilename);
@@ -155,6 +165,8 @@ bool App::SaveFile()
 
 bool App::SaveFileAs()
 {
+    if (!CommitCellEdit())
+        return false;
     fw::FolderItem const f = FileController().GetSaveFileHandle();
     if (!f)
         return false;
@@ -178,6 +190,8 @@ bool App::SaveFileAs()
 
 void App::NewFile()
 {
+    if (!CommitCellEdit())
+        return;
     if (FileModified && !AskToSaveChanges())
         return;
     MainWindow& window = MainWindowInstance();

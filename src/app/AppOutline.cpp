@@ -83,6 +83,8 @@ void App::TaskIndent()
             task.Depth = limit;
         NoteDepthChanged(list, list.rowsVersion(), i, oldDepth);
         ClearFormerParent(list, i, wasParent);
+        if (task.Depth != oldDepth)
+            FileModified = true;
     }
     RefreshRowDisplay(i);
     SumTheHoursOfChanges();
@@ -100,6 +102,7 @@ void App::TaskOutdent()
             task.Depth -= 1;
             NoteDepthChanged(list, list.rowsVersion(), i, task.Depth + 1);
             ClearFormerParent(list, i - 1, aboveWasParent);
+            FileModified = true;
         }
     }
     RefreshRowDisplay(i);
@@ -109,11 +112,13 @@ void App::TaskOutdent()
 
 // Moves swap two sibling tasks without subtasks, so the parents' sums stay as they are, but
 // for the order in which they are added up, which the roll-up keeps that of a full pass.
+// An editor holding text its cell refused stays on its row, which the move would give
+// another task; so the move waits until the edit is committed.
 void App::ItemUp()
 {
     fw::Listbox& list = OutlineList();
     int const i = list.listIndex();
-    if (i <= 0)
+    if (i <= 0 || !CommitCellEdit())
         return;
     auto const versionBefore = list.rowsVersion();
     fw::Listbox::Tag const above = list.rowTag(i - 1);
@@ -138,7 +143,7 @@ void App::ItemDown()
 {
     fw::Listbox& list = OutlineList();
     int const i = list.listIndex();
-    if (i < 0 || i >= list.listCount() - 1)
+    if (i < 0 || i >= list.listCount() - 1 || !CommitCellEdit())
         return;
     auto const versionBefore = list.rowsVersion();
     fw::Listbox::Tag const selected = list.rowTag(i);

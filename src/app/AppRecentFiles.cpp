@@ -129,5 +129,9 @@ bool App::RecentFileMenuClicked(fw::MenuItem& item)
 {
     // The item is removed from the submenu while its document opens; keep the path.
     std::string const path = item.tag();
+    if (!CommitCellEdit())
+        return true;
+    if (FileModified && !AskToSaveChanges())
+        return true;
     return OpenFileWithFolderItem(fw::FolderItem(path));
 }

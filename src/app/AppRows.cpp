@@ -16,6 +16,11 @@ void App::RefreshRowDisplay(int row)
         window.NotesArea.setText(task.Notes);
 }
 
+bool App::CommitCellEdit()
+{
+    return MainWindowInstance().Listbox1.commitEdit();
+}
+
 void App::RefreshNotesPanel()
 {
     MainWindow& window = MainWindowInstance();

@@ -115,6 +115,9 @@ void MainWindow::_CreateControls0()
     Listbox1.onOpen = [this] { Listbox1_Open(); };
     Listbox1.onHeaderPressed = [this](int column) { return Listbox1_HeaderPressed(column); };
     Listbox1.onChange = [this] { Listbox1_Change(); };
+    Listbox1.onCellValidate = [this](int row, int column, std::string const& text) {
+        return Listbox1_CellValidate(row, column, text);
+    };
     Listbox1.onCellAction = [this](int row, int column) { Listbox1_CellAction(row, column); };
     Listbox1.onRowDragged = [this](int from, int to) { Listbox1_RowDragged(from, to); };
     Listbox1.onCellGotFocus = [this](int row, int column) { Listbox1_CellGotFocus(row, column); };
@@ -178,8 +181,12 @@ void MainWindow::NotesArea_TextChange()
     if (!task)
         return;
     // The area keeps what was typed; the task keeps it without surrounding blanks.
-    task->Notes = fw::trim(NotesArea.text());
+    std::string notes = fw::trim(NotesArea.text());
+    if (notes == task->Notes)
+        return;
+    task->Notes = std::move(notes);
     list.setRowTag(row, task);
+    AppInstance().FileModified = true;
 }
 
 bool MainWindow::NotesArea_KeyDown(std::string const& key)

@@ -31,6 +31,7 @@ public:
     void Listbox1_Open();
     bool Listbox1_HeaderPressed(int column);
     void Listbox1_Change();
+    bool Listbox1_CellValidate(int row, int column, std::string const& text);
     void Listbox1_CellAction(int row, int column);
     void Listbox1_RowDragged(int from, int to);
     void Listbox1_CellGotFocus(int row, int column);

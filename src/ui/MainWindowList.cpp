@@ -47,11 +47,20 @@ void MainWindow::Listbox1_Change()
 
 void MainWindow::Listbox1_RowDragged(int from, int to) { AppInstance().ItemDragged(from, to); }
 
+// An amount is taken only when the whole text reads as one: "30m" or "1,5" would otherwise
+// be read as 30 and 1 without a sign. The editor then stays open with the text.
+bool MainWindow::Listbox1_CellValidate(int, int column, std::string const& text)
+{
+    return column == 0 || fw::valWhole(text).has_value();
+}
+
 void MainWindow::Listbox1_CellAction(int row, int column)
 {
     if (row < 0 || row >= Listbox1.listCount())
         return;
     Task& task = RowTask(Listbox1, row);
+    std::string const nameBefore = task.TaskName;
+    double const hoursBefore[] = { task.HoursEstimated, task.HoursRemaining, task.HoursCompleted };
     std::string const text = Listbox1.cell(row, column);
     switch (column) {
     case 0:
@@ -73,7 +82,12 @@ void MainWindow::Listbox1_CellAction(int row, int column)
     default:
         break;
     }
-    AppInstance().SumTheHoursAfterEdit(row);
+    App& app = AppInstance();
+    // Committing the text the cell already showed changes nothing that a save would write.
+    if (task.TaskName != nameBefore || task.HoursEstimated != hoursBefore[0]
+        || task.HoursRemaining != hoursBefore[1] || task.HoursCompleted != hoursBefore[2])
+        app.FileModified = true;
+    app.SumTheHoursAfterEdit(row);
     // An edit also ends when the person clicks into another control, such as the notes area;
     // pulling the focus back then would send what they type next, Backspace included, to
     // the list.

@@ -5,7 +5,9 @@
 #include "files/FullDisk.h"
 #include "framework/zip/Zip.h"
 #include "ui/SaveChangesDialog.h"
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -13,6 +15,7 @@
 #include <QUrl>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -104,6 +107,22 @@ protected:
         for (int i = 0; i < submenu.count(); ++i)
             captions.push_back(submenu.item(i)->text());
         return captions;
+    }
+
+    // Double-clicks a cell of the task list, selects what the editor that opens shows and
+    // types over it, as a person does; the editor stays open.
+    QLineEdit* TypeInCell(int row, int column, QString const& text) const
+    {
+        auto* view = qobject_cast<QAbstractItemView*>(window().Listbox1.widget());
+        QApplication::processEvents(); // The list shows new rows once control returns to the loop.
+        QModelIndex const index = view->model()->index(row, column);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (!window().Listbox1.isEditing() || !editor)
+            return nullptr;
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        return editor;
     }
 
     void FocusNotes()
@@ -516,26 +535,38 @@ TEST_F(DocumentTest, ARecentEntryWhoseFileWasDeletedIsReportedAndRemoved)
     Modify();
 
     ModalDriver driver;
-    driver.then(ModalDriver::press("OK"));
+    driver.then(ModalDriver::press("Discard Changes")).then(ModalDriver::press("OK"));
     FileOpenRecentMenuItem().item(1)->trigger();
-    EXPECT_EQ(Kinds(driver), (std::vector<std::string> {"message"})) << "no prompt for a recent document";
+    EXPECT_EQ(Kinds(driver), (std::vector<std::string> {"prompt", "message"}));
     EXPECT_EQ(RecentPaths(), (std::vector<std::string> {second}));
     EXPECT_EQ(RecentMenu(), (std::vector<std::string> {"second.csv"}));
     EXPECT_EQ(app().CurrentFilename, second);
     EXPECT_TRUE(app().FileModified);
 }
 
-TEST_F(DocumentTest, ARecentEntryOpensWithoutAskingEvenWhenModified)
+// Open Recent replaces the document as Open does, so it asks about unsaved changes first.
+TEST_F(DocumentTest, ARecentEntryAsksFirstWhenModified)
 {
     std::string const first = WritePlan("first.csv");
     OpenClean(first);
     app().NewFile();
     Modify();
     ModalDriver driver;
+    driver.then(ModalDriver::press("Cancel"));
     ASSERT_TRUE(FileOpenRecentMenuItem().item(0)->trigger());
-    EXPECT_TRUE(driver.seen.empty());
+    EXPECT_EQ(Kinds(driver), (std::vector<std::string> {"prompt"}));
+    EXPECT_EQ(app().CurrentFilename, "") << "Cancel leaves the document as it was";
+    EXPECT_EQ(window().Listbox1.listCount(), 1);
+    EXPECT_TRUE(app().FileModified);
+    EXPECT_EQ(RecentPaths(), (std::vector<std::string> {first}));
+
+    driver.then(ModalDriver::press("Discard Changes"));
+    ASSERT_TRUE(FileOpenRecentMenuItem().item(0)->trigger());
+    EXPECT_EQ(Kinds(driver), (std::vector<std::string> {"prompt", "prompt"}));
     EXPECT_EQ(app().CurrentFilename, first);
+    EXPECT_EQ(Names(), (std::vector<std::string> {"Plan", "Write", "Review"}));
     EXPECT_FALSE(app().FileModified);
+    EXPECT_EQ(driver.unexpected, 0);
 }
 
 // Choosing an entry rebuilds the submenu from inside the entry's own action, as a person's
@@ -569,7 +600,7 @@ TEST_F(DocumentTest, ARecentEntryShowsAnAmpersandInItsNameAsItIs)
     EXPECT_EQ(FileOpenRecentMenuItem().item(0)->tag(), path);
 }
 
-TEST_F(DocumentTest, ADropOpensWithoutAskingAndFocusesTheList)
+TEST_F(DocumentTest, ADropAsksFirstWhenModifiedAndFocusesTheList)
 {
     std::string const path = WritePlan();
     std::string const other = WritePlan("other.csv");
@@ -580,12 +611,23 @@ TEST_F(DocumentTest, ADropOpensWithoutAskingAndFocusesTheList)
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path)), QUrl::fromLocalFile(QString::fromStdString(other))});
     QPoint const at(10, 10);
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(Widget(), &enter);
-    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(Widget(), &drop);
+    auto dropOnWindow = [&] {
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Widget(), &enter);
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Widget(), &drop);
+    };
 
-    EXPECT_TRUE(driver.seen.empty()) << "a drop never asks";
+    driver.then(ModalDriver::press("Cancel"));
+    dropOnWindow();
+    EXPECT_EQ(Kinds(driver), (std::vector<std::string> {"prompt"}));
+    EXPECT_EQ(app().CurrentFilename, "") << "Cancel leaves the document as it was";
+    EXPECT_EQ(window().Listbox1.listCount(), 1);
+    EXPECT_TRUE(app().FileModified);
+
+    driver.then(ModalDriver::press("Discard Changes"));
+    dropOnWindow();
+    EXPECT_EQ(Kinds(driver), (std::vector<std::string> {"prompt", "prompt"}));
     EXPECT_EQ(app().CurrentFilename, path) << "the first file of the drop";
     EXPECT_EQ(RecentPaths(), (std::vector<std::string> {path})) << "only one file opened";
     EXPECT_FALSE(app().FileModified);
@@ -641,6 +683,106 @@ TEST_F(DocumentTest, QuitWithChangesAsksAfterWritingPreferencesAndCancelKeepsRun
     EXPECT_TRUE(MenuBarMainInstance().lookup("FileQuit")->trigger());
     EXPECT_TRUE(app().isQuitting());
     EXPECT_EQ(driver.unexpected, 0);
+}
+
+TEST_F(DocumentTest, SaveWhileEditingACellSavesTheTypedAmount)
+{
+    std::string const path = WritePlan();
+    OpenClean(path);
+    QLineEdit* editor = TypeInCell(2, 1, "3.25");
+    ASSERT_NE(editor, nullptr);
+    ModalDriver driver;
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(driver.seen.empty());
+    EXPECT_FALSE(window().Listbox1.isEditing());
+    EXPECT_EQ(TaskAt(2).HoursEstimated, 3.25);
+    EXPECT_NE(ReadFile(path).find("1|Review|3.25|2|0|"), std::string::npos) << ReadFile(path);
+    EXPECT_FALSE(app().FileModified);
+}
+
+// Every command that saves or replaces the document first takes what is being typed in a
+// cell, so the document counts as modified and the person is asked about it.
+TEST_F(DocumentTest, CommandsThatReplaceTheDocumentTakeTheTypedAmountFirst)
+{
+    std::string const path = WritePlan();
+    std::string const other = WritePlan("other.csv");
+    struct Case {
+        char const* what;
+        std::function<void()> run;
+        char const* firstWindow;
+    };
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(other))});
+    Case const cases[] = {
+        {"New", [] { MenuBarMainInstance().lookup("FileNew")->trigger(); }, "prompt"},
+        {"Open", [] { MenuBarMainInstance().lookup("FileOpen")->trigger(); }, "prompt"},
+        {"Open Recent", [] { FileOpenRecentMenuItem().item(0)->trigger(); }, "prompt"},
+        {"a drop",
+         [&] {
+             QPoint const at(10, 10);
+             QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(Widget(), &enter);
+             QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(Widget(), &drop);
+         },
+         "prompt"},
+        {"a document handed over", [&] { app().onOpenDocument(fw::FolderItem(other)); }, "prompt"},
+        {"Quit", [] { MenuBarMainInstance().lookup("FileQuit")->trigger(); }, "prompt"},
+        {"closing the window", [&] { Widget()->close(); }, "prompt"},
+        {"Save As", [] { MenuBarMainInstance().lookup("FileSaveAs")->trigger(); }, "save"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The prompt of the case before has taken the activation away.
+        Widget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Widget()));
+        app().Event_OpenDocument(fw::FolderItem(path));
+        ASSERT_FALSE(app().FileModified);
+        ASSERT_EQ(app().CurrentFilename, path);
+        ASSERT_NE(TypeInCell(2, 1, "3.25"), nullptr);
+        ModalDriver driver;
+        driver.then(ModalDriver::cancel());
+        c.run();
+        EXPECT_EQ(Kinds(driver), (std::vector<std::string> {c.firstWindow}));
+        EXPECT_FALSE(window().Listbox1.isEditing());
+        EXPECT_EQ(TaskAt(2).HoursEstimated, 3.25);
+        EXPECT_TRUE(app().FileModified);
+        EXPECT_EQ(app().CurrentFilename, path);
+        EXPECT_FALSE(app().isQuitting());
+        EXPECT_EQ(driver.unexpected, 0);
+        app().FileModified = false;
+    }
+}
+
+// An amount the cell refuses is not saved over, dropped or quit from: the command stops,
+// and the editor stays open with the text selected until the person mends or cancels it.
+TEST_F(DocumentTest, ARefusedAmountInTheEditorStopsSaveAndQuit)
+{
+    std::string const path = WritePlan();
+    OpenClean(path);
+    QLineEdit* editor = TypeInCell(2, 1, "30m");
+    ASSERT_NE(editor, nullptr);
+    ModalDriver driver;
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    for (char const* item : {"FileSave", "FileSaveAs", "FileNew", "FileOpen", "FileQuit"}) {
+        SCOPED_TRACE(item);
+        MenuBarMainInstance().lookup(item)->trigger();
+        EXPECT_TRUE(driver.seen.empty());
+        EXPECT_FALSE(app().isQuitting());
+        ASSERT_TRUE(window().Listbox1.isEditing());
+        EXPECT_EQ(QApplication::focusWidget(), editor);
+        EXPECT_EQ(editor->selectedText().toStdString(), "30m");
+    }
+    Widget()->close();
+    EXPECT_FALSE(window().closed());
+    EXPECT_EQ(ReadFile(path), PlanRows);
+    EXPECT_EQ(TaskAt(2).HoursEstimated, 2);
+
+    QTest::keyClicks(editor, "0.5");
+    driver.then(ModalDriver::press("Save"));
+    EXPECT_TRUE(MenuBarMainInstance().lookup("FileQuit")->trigger());
+    EXPECT_EQ(Kinds(driver), (std::vector<std::string> {"prompt"}));
+    EXPECT_NE(ReadFile(path).find("1|Review|0.5|2|0|"), std::string::npos) << ReadFile(path);
 }
 
 TEST_F(DocumentTest, QuitWithSaveSavesOnceThenEnds)

@@ -123,7 +123,7 @@ TEST_F(NotesArea, KeepsTheTrimmedTextInTheSelectedTask)
     QTest::keyClick(notes(), Qt::Key_Return);
     EXPECT_EQ(task->Notes, "Call Ann");
     EXPECT_EQ(window().NotesArea.text(), "  Call Ann \n");
-    EXPECT_FALSE(app().FileModified);
+    EXPECT_TRUE(app().FileModified);
 }
 
 TEST_F(NotesArea, StoresNothingWithoutASelectedRow)

@@ -53,27 +53,27 @@ TEST_F(Commands, ActOnTheSelectedRow)
         { "delete the first row", &App::DeleteItem, flat, 0, { { "B", "C" }, { 0, 0 } }, std::nullopt, true },
         { "delete without a selection", &App::DeleteItem, flat, -1, flat, -1, true },
 
-        { "indent one level", &App::TaskIndent, flat, 1, { { "A", "B", "C" }, { 0, 1, 0 } }, 1, false },
+        { "indent one level", &App::TaskIndent, flat, 1, { { "A", "B", "C" }, { 0, 1, 0 } }, 1, true },
         { "indent no deeper than one below the row above", &App::TaskIndent, { { "A", "B" }, { 0, 1 } }, 1,
             { { "A", "B" }, { 0, 1 } }, 1, false },
         { "indent brings a far deeper row up", &App::TaskIndent, { { "A", "B" }, { 0, 3 } }, 1,
-            { { "A", "B" }, { 0, 1 } }, 1, false },
+            { { "A", "B" }, { 0, 1 } }, 1, true },
         { "indent leaves subtasks", &App::TaskIndent, { { "A", "B", "C" }, { 0, 0, 1 } }, 1,
-            { { "A", "B", "C" }, { 0, 1, 1 } }, 1, false },
+            { { "A", "B", "C" }, { 0, 1, 1 } }, 1, true },
         { "indent the first row", &App::TaskIndent, flat, 0, flat, 0, false },
         { "indent without a selection", &App::TaskIndent, flat, -1, flat, -1, false },
         { "indent saturates", &App::TaskIndent, { { "A", "B" }, { INT_MAX, INT_MAX } }, 1,
             { { "A", "B" }, { INT_MAX, INT_MAX } }, 1, false },
         { "indent below the deepest row", &App::TaskIndent, { { "A", "B" }, { INT_MAX, INT_MAX - 1 } }, 1,
-            { { "A", "B" }, { INT_MAX, INT_MAX } }, 1, false },
+            { { "A", "B" }, { INT_MAX, INT_MAX } }, 1, true },
         { "indent a negative depth", &App::TaskIndent, { { "A", "B" }, { 0, -4 } }, 1,
-            { { "A", "B" }, { 0, -3 } }, 1, false },
+            { { "A", "B" }, { 0, -3 } }, 1, true },
         // The row above shows as depth 0, so the task goes to depth 1, not up to -4.
         { "indent below a negative depth", &App::TaskIndent, { { "A", "B" }, { -5, 0 } }, 1,
-            { { "A", "B" }, { -5, 1 } }, 1, false },
+            { { "A", "B" }, { -5, 1 } }, 1, true },
 
         { "outdent one level", &App::TaskOutdent, { { "A", "B" }, { 0, 2 } }, 1, { { "A", "B" }, { 0, 1 } },
-            1, false },
+            1, true },
         { "outdent stops at depth 0", &App::TaskOutdent, flat, 2, flat, 2, false },
         { "outdent leaves a negative depth", &App::TaskOutdent, { { "A", "B" }, { 0, -1 } }, 1,
             { { "A", "B" }, { 0, -1 } }, 1, false },
@@ -149,7 +149,7 @@ TEST_F(Commands, IndentAndOutdentRollUpAndRedisplay)
     EXPECT_EQ(list.cell(0, 1), "0");
     EXPECT_EQ(list.cell(1, 0), "B");
     EXPECT_EQ(window.StatusBar.text(), "Estimated: 3d   Done: 0m   Remaining: 0m (100% completed)");
-    EXPECT_FALSE(app.FileModified);
+    EXPECT_TRUE(app.FileModified) << "indenting and outdenting change the outline";
 }
 
 // The new task takes the parent's place over its subtasks, and their hours are counted once.

@@ -45,7 +45,7 @@ TEST_F(EditKeys, CutAndPasteFromTheMenuEditTheFocusedNotes)
     EXPECT_EQ(Names(), (std::vector<std::string> { "A", "B" }));
     EXPECT_EQ(list.listIndex(), 1);
     EXPECT_FALSE(app.ClipboardTask);
-    EXPECT_FALSE(app.FileModified);
+    EXPECT_TRUE(app.FileModified) << "the task's notes changed";
 }
 
 TEST_F(EditKeys, CutAndPasteFromTheMenuActOnTasksWithTheListFocused)

@@ -1,10 +1,14 @@
 #include "OutlineFixture.h"
 #include "app/StartUp.h"
 #include "support/TempDir.h"
+#include "framework/ui/MenuItem.h"
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTableView>
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 #include <memory>
@@ -121,6 +125,25 @@ bool OutlineTest::DragRow(int from, int over, bool lowerHalf)
     QDropEvent drop(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &drop);
     return drop.isAccepted();
+}
+
+QLineEdit* OutlineTest::DoubleClickCell(int row, int column)
+{
+    auto* view = qobject_cast<QAbstractItemView*>(ListWidget());
+    if (!view)
+        return nullptr;
+    QApplication::processEvents(); // The list shows new rows once control returns to the loop.
+    QModelIndex const index = view->model()->index(row, column);
+    view->scrollTo(index);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    return list.isEditing() ? qobject_cast<QLineEdit*>(FocusWidget()) : nullptr;
+}
+
+void OutlineTest::ChooseFromMenu(char const* name)
+{
+    fw::MenuItem* item = app.menuBar()->lookup(name);
+    ASSERT_NE(item, nullptr);
+    item->action()->trigger();
 }
 
 QWidget* OutlineTest::FocusWidget() const { return QApplication::focusWidget(); }

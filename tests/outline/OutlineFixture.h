@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class QLineEdit;
 class QWidget;
 
 struct RowSpec {
@@ -37,6 +38,10 @@ protected:
     // and drop events follow over the upper or the lower half of the row dropped on. True when
     // the list took the drop.
     bool DragRow(int from, int over, bool lowerHalf);
+    // Double-clicks the cell as a person does to edit it; the editor that opened, or null.
+    QLineEdit* DoubleClickCell(int row, int column);
+    // Chooses the menu item of that name, as a click on it in its menu does.
+    void ChooseFromMenu(char const* name);
     QWidget* FocusWidget() const;
     QWidget* ListWidget() const;
     QWidget* NotesWidget() const;

@@ -9,6 +9,7 @@
 #include "document/RollUp.h"
 #include "document/TimeText.h"
 #include <QApplication>
+#include <QTest>
 #include <array>
 #include <bit>
 #include <climits>
@@ -194,9 +195,14 @@ protected:
         std::string const text = column == 0 ? PickOf(names) : m_exact ? PickOf(exactAmounts) : PickOf(amounts);
         if (Pick(40) == 0) {
             TypeIntoCell(row, column, text);
+            // A refused amount leaves the editor open; the person gives up on it.
+            if (list.isEditing())
+                QTest::keyClick(FocusWidget(), Qt::Key_Escape);
             return;
         }
         // What the in-place editor does when the person commits.
+        if (!window.Listbox1_CellValidate(row, column, text))
+            return;
         list.setCell(row, column, text);
         window.Listbox1_CellAction(row, column);
     }

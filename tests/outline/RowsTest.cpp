@@ -60,10 +60,10 @@ TEST_F(RowDisplay, HourCellsOfABlankTaskNeverShowAnotherAmount)
     list.deleteAllRows();
     Load({ { "", 0 } });
     TypeIntoCell(0, 3, "-3");
-    TypeIntoCell(0, 2, "abc");
+    TypeIntoCell(0, 2, "0.00");
     app.SumTheHours();
     EXPECT_EQ(TaskOf(0).HoursCompleted, -3);
-    EXPECT_EQ(Cells(list, 0), (std::vector<std::string> { "", "", "abc", "-3" }));
+    EXPECT_EQ(Cells(list, 0), (std::vector<std::string> { "", "", "0.00", "-3" }));
 }
 
 TEST_F(RowDisplay, ParentsAreBoldWithOnlyTheirNameEditable)
@@ -118,8 +118,9 @@ TEST_F(RowDisplay, CommittedHourCellsFollowTheEstimateRule)
         { "estimate with hours remaining", { "T", 0, 0, 3, 0 }, 1, "8", 8, 3, 0 },
         { "remaining", { "T", 0, 4, 4, 0 }, 2, "1.5", 4, 1.5, 0 },
         { "done", { "T", 0, 4, 4, 0 }, 3, "2", 4, 4, 2 },
-        { "text that is not a number", { "T", 0, 4, 4, 0 }, 3, "abc", 4, 4, 0 },
-        { "no units are read", { "T", 0, 0, 0, 0 }, 1, "2d", 2, 2, 0 },
+        { "blanks around the number", { "T", 0, 4, 4, 0 }, 3, " 2.5\t", 4, 4, 2.5 },
+        { "a blank is 0", { "T", 0, 4, 4, 1 }, 3, " ", 4, 4, 0 },
+        { "a negative amount", { "T", 0, 4, 4, 0 }, 2, "-1.5", 4, -1.5, 0 },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -130,7 +131,7 @@ TEST_F(RowDisplay, CommittedHourCellsFollowTheEstimateRule)
         EXPECT_EQ(TaskOf(0).HoursEstimated, c.estimated);
         EXPECT_EQ(TaskOf(0).HoursRemaining, c.remaining);
         EXPECT_EQ(TaskOf(0).HoursCompleted, c.completed);
-        EXPECT_FALSE(app.FileModified);
+        EXPECT_TRUE(app.FileModified);
         EXPECT_TRUE(list.hasFocus());
     }
 }

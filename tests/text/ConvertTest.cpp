@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -220,6 +221,58 @@ TEST(Val, LongDigitStringsStayFiniteAndBounded)
     EXPECT_EQ(fw::val("&h" + std::string(100000, 'F')), 0.0);
     EXPECT_EQ(fw::val("&h" + std::string(100000, '0') + "1"), 1.0);
     EXPECT_EQ(fw::val("1" + std::string(300, '0')), 1e300);
+}
+
+// What a person types as an amount is taken only when all of it is the number.
+TEST(Val, WholeReadsOnlyATextThatIsOneNumber)
+{
+    struct Case {
+        std::string_view text;
+        std::optional<double> value;
+    };
+    Case const cases[] = {
+        { "", 0 },
+        { "  \t ", 0 },
+        { "12", 12 },
+        { " 12.5\t", 12.5 },
+        { "-3.25", -3.25 },
+        { "+7", 7 },
+        { ".5", 0.5 },
+        { "5.", 5 },
+        { "1E3", 1000 },
+        { "2e-3", 0.002 },
+        { "0", 0 },
+        { "-0", 0 },
+        { "0.000", 0 },
+        { "&hFF", 255 },
+        { "-&h10", -16 },
+        { "30m", std::nullopt },
+        { "2h 30m", std::nullopt },
+        { "1:30", std::nullopt },
+        { "1,5", std::nullopt },
+        { "abc", std::nullopt },
+        { "1 2", std::nullopt },
+        { "3e", std::nullopt },
+        { "3e+", std::nullopt },
+        { "- 5", std::nullopt },
+        { "--5", std::nullopt },
+        { "-", std::nullopt },
+        { ".", std::nullopt },
+        { "&h", std::nullopt },
+        { "&h1G", std::nullopt },
+        { "&x12", std::nullopt },
+        { "\n5", std::nullopt },
+        { "Infinity", std::nullopt },
+        { "NaN", std::nullopt },
+        { "1e999", std::nullopt },
+        { "1e-999", std::nullopt },
+        { "&h10000000000000000", std::nullopt },
+        { "0e99999999999999999999999", 0 },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.text));
+        EXPECT_EQ(fw::valWhole(c.text), c.value);
+    }
 }
 
 TEST(Val, IgnoresTheLocale)

@@ -264,6 +264,55 @@ double val(std::string_view text)
     return negative ? -value : value;
 }
 
+std::optional<double> valWhole(std::string_view text)
+{
+    auto const blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    if (text.empty())
+        return 0.0;
+    std::size_t i = 0;
+    std::size_t const n = text.size();
+    if (text[i] == '+' || text[i] == '-')
+        ++i;
+    std::size_t digits = 0;
+    bool nonZero = false;
+    if (n - i >= 2 && text[i] == '&') {
+        int radix = 0;
+        switch (text[i + 1]) {
+        case 'h': case 'H': radix = 16; break;
+        case 'o': case 'O': radix = 8; break;
+        case 'b': case 'B': radix = 2; break;
+        default: return std::nullopt;
+        }
+        for (i += 2; i < n && digitValue(text[i]) < radix; ++i, ++digits)
+            nonZero = nonZero || text[i] != '0';
+    } else {
+        for (; i < n && isDigit(text[i]); ++i, ++digits)
+            nonZero = nonZero || text[i] != '0';
+        if (i < n && text[i] == '.')
+            for (++i; i < n && isDigit(text[i]); ++i, ++digits)
+                nonZero = nonZero || text[i] != '0';
+        if (digits > 0 && i < n && (text[i] == 'e' || text[i] == 'E')) {
+            ++i;
+            if (i < n && (text[i] == '+' || text[i] == '-'))
+                ++i;
+            if (i == n || !isDigit(text[i]))
+                return std::nullopt;
+            while (i < n && isDigit(text[i]))
+                ++i;
+        }
+    }
+    if (digits == 0 || i != n)
+        return std::nullopt;
+    double const value = val(text);
+    if (value == 0 && nonZero)
+        return std::nullopt;
+    return value;
+}
+
 std::string format(double value, std::string_view pattern)
 {
     if (pattern.empty())

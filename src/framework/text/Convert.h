@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,10 @@ std::string strInt32(std::int32_t value);
 // and a number too large or too small for a double, give 0; the result is never NaN or infinite.
 // The locale plays no part.
 double val(std::string_view text);
+// A text that is one number as val() reads it, with nothing but blanks and tabs around it;
+// an empty or blank text is 0. Nothing for a text with anything else in it, and for a number
+// too large or too small for a double, which val() reads as 0.
+std::optional<double> valWhole(std::string_view text);
 
 // Formats with a pattern such as "##\m", "###" or "####.#": "#" before the point stands for the
 // whole part (no leading zeros, but at least "0"), each "#" after the point for one decimal,

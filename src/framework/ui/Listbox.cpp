@@ -563,7 +563,7 @@ void Listbox::editCell(int row, int column)
         // Moving on commits the cell being left, as if the person had pressed Return.
         d->commitEdit();
         if (d->editor || !d->validCell(row, column))
-            return; // The cell-action hook opened an editor itself, or took the cell away.
+            return; // Refused, or the cell-action hook opened an editor itself or took the cell away.
     }
     d->openEditor(row, column);
 }
@@ -571,6 +571,21 @@ void Listbox::editCell(int row, int column)
 bool Listbox::isEditing() const
 {
     return d->editor != nullptr;
+}
+
+bool Listbox::commitEdit()
+{
+    if (d->commitEdit())
+        return true;
+    if (d->editor)
+        d->editor->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+void Listbox::copyEditorText()
+{
+    if (d->editor)
+        d->editor->copy();
 }
 
 } // namespace fw

@@ -101,9 +101,15 @@ public:
     // Opens the in-place editor on the cell (raising onCellGotFocus). An open editor is
     // committed when it moves to another cell, when the current cell moves, and before
     // setListIndex, insertRow, removeRow or setRowTag change the list, so that its text goes
-    // to the row it was typed for; removing the edited row itself drops the editor.
+    // to the row it was typed for; removing the edited row itself drops the editor. Leading
+    // blanks of the cell's text are its indent: the editor shows them as a margin, not as
+    // text, and a commit puts them back before what was typed.
     void editCell(int row, int column);
     bool isEditing() const;
+    // Commits an open editor as Return does. False when onCellValidate refused its text:
+    // the editor then stays open, with the focus and its text selected.
+    bool commitEdit();
+    void copyEditorText(); // As Ctrl+C in the open editor: its selected text to the clipboard.
 
     std::function<bool(int column)> onHeaderPressed; // True: no sorting (it never sorts).
     // Another row, or none, became selected: by the person, by setListIndex, by removing the
@@ -113,6 +119,10 @@ public:
     // The person dragged the row at from to another place, where it is now row to. Raised once
     // the row has moved, which counts as one step of rowsVersion().
     std::function<void(int from, int to)> onRowDragged;
+    // Asked before an edit is committed, however it ends; also when code commits it. False
+    // refuses the text: the cell keeps its text, no onCellAction follows, and the editor
+    // stays open with the text selected, also through later changes of the list.
+    std::function<bool(int row, int column, std::string const& text)> onCellValidate;
     std::function<void(int row, int column)> onCellAction;   // The person committed an edit.
     std::function<void(int row, int column)> onCellGotFocus; // The editor opened on a cell.
     // A key in the editor, as text ("\t" for Tab and Shift+Tab, "\r" Return, "\x1b" Escape);

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QString>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -76,6 +77,7 @@ struct ListCore {
 
     QPointer<QLineEdit> editor;
     QPersistentModelIndex editIndex;
+    QString editIndent; // The cell's leading blanks, shown as the editor's margin.
 
     QPersistentModelIndex pressIndex;
     bool pressOnSelectedRow = false;
@@ -117,7 +119,8 @@ struct ListCore {
     void applyFont();
 
     bool openEditor(int row, int column);
-    void commitEdit();
+    bool commitEdit(); // False: the text was refused and the editor stays open.
+    void refuseEdit();
     void cancelEdit();
     void closeEditor();
     void commitBeforeChange(int row);

@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace fw::listbox {
 
@@ -64,28 +65,52 @@ void ListCore::closeEditor()
     QPointer<QLineEdit> const open = editor;
     editor = nullptr;
     editIndex = QPersistentModelIndex();
+    editIndent.clear();
     if (open && view)
         view->closeEditorNow(open);
 }
 
-void ListCore::commitEdit()
+bool ListCore::commitEdit()
 {
     if (!editor)
-        return;
-    QString const value = editor->text();
+        return true;
+    std::string const value = toStd(editIndent + editor->text());
     QPersistentModelIndex const index = editIndex;
+    bool const valid = index.isValid() && validCell(index.row(), index.column());
+    if (valid && !quiet && q.onCellValidate && !q.onCellValidate(index.row(), index.column(), value)) {
+        refuseEdit();
+        return false;
+    }
     closeEditor();
-    if (!index.isValid() || !validCell(index.row(), index.column()))
-        return;
+    if (!valid)
+        return true;
     int const row = index.row(), column = index.column();
-    texts.set(at(row, column), toStd(value));
+    texts.set(at(row, column), value);
     scheduleUpdate();
     if (!quiet && q.onCellAction)
         q.onCellAction(row, column);
+    return true;
+}
+
+// The editor stays open with the refused text selected, so the person sees what was not
+// taken. Refusal may come while the focus leaves for another control; the editor takes it
+// back once that change is over.
+void ListCore::refuseEdit()
+{
+    editor->selectAll();
+    if (editor->hasFocus())
+        return;
+    QTimer::singleShot(0, editor.data(), [this, refused = editor] {
+        if (!refused || refused != editor || refused->hasFocus())
+            return;
+        refused->setFocus(Qt::OtherFocusReason);
+        refused->selectAll(); // Losing the focus took the selection away.
+    });
 }
 
 // A change of rows, tags or the selection from code first commits an open editor, so
 // that the text goes to the task it was typed for; an editor on a row that goes is dropped.
+// A refused text stays in its editor, which moves with its row.
 void ListCore::commitBeforeChange(int row)
 {
     if (!editor)

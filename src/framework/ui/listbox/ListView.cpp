@@ -33,8 +33,18 @@ QWidget* ListDelegate::createEditor(QWidget* parent, QStyleOptionViewItem const&
 
 void ListDelegate::setEditorData(QWidget* editor, QModelIndex const& index) const
 {
-    if (auto* line = qobject_cast<QLineEdit*>(editor); line && m_core.validCell(index.row(), index.column()))
-        line->setText(toQt(m_core.texts[m_core.at(index.row(), index.column())]));
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line || !m_core.validCell(index.row(), index.column()))
+        return;
+    // Leading blanks indent the cell's text; the editor keeps them as its margin, so what
+    // the person selects, copies and types is the text alone.
+    QString const text = toQt(m_core.texts[m_core.at(index.row(), index.column())]);
+    qsizetype blanks = 0;
+    while (blanks < text.size() && text[blanks] == u' ')
+        ++blanks;
+    m_core.editIndent = text.left(blanks);
+    line->setTextMargins(QFontMetrics(line->font()).horizontalAdvance(m_core.editIndent), 0, 0, 0);
+    line->setText(text.mid(blanks));
 }
 
 void ListDelegate::updateEditorGeometry(QWidget* editor, QStyleOptionViewItem const& option, QModelIndex const&) const
