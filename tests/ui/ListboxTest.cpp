@@ -353,6 +353,61 @@ TEST_F(ListboxTest, DoubleClickOnAnyRowEditsTheCell)
     }
 }
 
+// The validation hook sees every way an edit ends; a refused text stays in its editor,
+// selected, through Return, commits from code and changes of the list, until it is mended.
+TEST_F(ListboxTest, ARefusedEditStaysOpenUntilItIsMended)
+{
+    addRows(3);
+    list.setCell(1, 1, "4");
+    std::vector<std::string> asked;
+    list.onCellValidate = [&asked](int, int, std::string const& text) {
+        asked.push_back(text);
+        return text != "bad";
+    };
+    list.setListIndex(1);
+    click(1, 1);
+    ASSERT_NE(editor(), nullptr);
+    QLineEdit* const open = editor();
+    QTest::keyClicks(open, "bad");
+    QTest::keyClick(open, Qt::Key_Return);
+    EXPECT_FALSE(list.commitEdit());
+    list.insertRow(0);
+    ASSERT_TRUE(list.isEditing());
+    EXPECT_EQ(editor(), open);
+    EXPECT_EQ(open->selectedText().toStdString(), "bad");
+    EXPECT_EQ(asked, (std::vector<std::string>{"bad", "bad", "bad"}));
+    EXPECT_TRUE(actions.empty());
+    EXPECT_EQ(list.cell(2, 1), "4") << "the editor moved down with its row";
+
+    QTest::keyClicks(open, "5");
+    EXPECT_TRUE(list.commitEdit());
+    EXPECT_FALSE(list.isEditing());
+    EXPECT_EQ(list.cell(2, 1), "5");
+    EXPECT_EQ(actions, (std::vector<CellAt>{{2, 1}}));
+}
+
+// Leading blanks of a cell are its indent: the editor shows them as a margin and puts them
+// back on commit.
+TEST_F(ListboxTest, TheEditorKeepsACellsIndentAsItsMargin)
+{
+    addRows(2);
+    list.setCell(1, 0, "       Name");
+    list.setListIndex(1);
+    click(1, 0);
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(editor()->text().toStdString(), "Name");
+    EXPECT_GT(editor()->textMargins().left(), 0);
+    QTest::keyClick(editor(), Qt::Key_End);
+    QTest::keyClicks(editor(), "s");
+    QTest::keyClick(editor(), Qt::Key_Return);
+    EXPECT_EQ(list.cell(1, 0), "       Names");
+
+    click(1, 1);
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(editor()->textMargins().left(), 0) << "a cell without an indent has no margin";
+    QTest::keyClick(editor(), Qt::Key_Escape);
+}
+
 TEST_F(ListboxTest, EscapeCancelsAndDefaultCellsDoNotEdit)
 {
     addRows(2);
