@@ -133,11 +133,11 @@ TEST_F(Refusals, OpenRecentNamesTheFileAndWhyItWasRefused)
         app().RefreshRecentFilesMenu();
         std::filesystem::remove(docs.file("gone.larkspan"));
         ModalDriver driver;
-        driver.then(ModalDriver::press("OK"));
+        driver.then(ModalDriver::press("Discard Changes")).then(ModalDriver::press("OK"));
         FileOpenRecentMenuItem().item(0)->trigger();
-        ASSERT_EQ(Kinds(driver), (std::vector<std::string>{"message"}));
-        EXPECT_EQ(driver.seen[0].text, "Unable to open file.");
-        EXPECT_EQ(driver.seen[0].detail.toStdString(), std::string(c.name) + ": " + c.reason + ".");
+        ASSERT_EQ(Kinds(driver), (std::vector<std::string>{"prompt", "message"}));
+        EXPECT_EQ(driver.seen[1].text, "Unable to open file.");
+        EXPECT_EQ(driver.seen[1].detail.toStdString(), std::string(c.name) + ": " + c.reason + ".");
         ExpectTheDocumentKept();
     }
 }
