@@ -10,8 +10,8 @@
 
 // Both are written with LF; a reader takes LF, CR LF and a lone CR alike as a line end.
 enum class LineEnds {
-    LfBetween, // Rows joined by LF; every line end starts a row, even at the very end.
-    LfAfter,   // LF after every row; the last row's line end may be missing.
+    LfBetween, // Rows joined by LF; read back, every line end starts a row, even at the very end.
+    LfAfter,   // LF after every row; the last row's line end may be missing, and starts no row.
 };
 
 // The rows of a row file's bytes as UTF-8 text. A UTF-8 byte order mark is dropped; a text

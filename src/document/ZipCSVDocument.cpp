@@ -98,9 +98,11 @@ public:
 
     // Parses the last rows, waits for the threads and gives every task in order. The last
     // rows must stay until then.
-    std::optional<TaskList> finish(std::string_view lastRows)
+    // lastRowsHeld is false when the member ends in a line end: that ends the last row and
+    // starts none, as in text rows.
+    std::optional<TaskList> finish(std::string_view lastRows, bool lastRowsHeld)
     {
-        if (!count(lastRows))
+        if (lastRowsHeld && !count(lastRows))
             return std::nullopt;
         for (Run& deferred : m_deferred)
             handOver(std::move(deferred));
@@ -133,8 +135,10 @@ public:
             lock.unlock();
             parse(run);
         }
-        Run const last { {}, lastRows, CountRows(lastRows), m_runs++ };
-        parse(last);
+        if (lastRowsHeld) {
+            Run const last { {}, lastRows, CountRows(lastRows), m_runs++ };
+            parse(last);
+        }
         m_workers.wait();
         if (m_refused)
             return std::nullopt;
@@ -395,7 +399,9 @@ std::optional<TaskList> ZipCSVDocument::Read(std::string_view archive, ReadRefus
             Refuse(refusal, ReadRefusal::Reason::Damaged);
             return std::nullopt;
         }
-        std::optional<TaskList> tasks = ReadRowTexts(*text, LineEnds::LfBetween);
+        // Our own members have no line end after the last row, but a member edited elsewhere
+        // often has one; like text rows, it then ends that row and starts no further one.
+        std::optional<TaskList> tasks = ReadRowTexts(*text, LineEnds::LfAfter);
         if (!tasks)
             return refused();
         return tasks;
@@ -438,7 +444,14 @@ std::optional<TaskList> ZipCSVDocument::Read(std::string_view archive, ReadRefus
         if (got < wanted)
             break;
     }
-    std::optional<TaskList> tasks = parse.finish(piece.text());
+    // The line end after the last row, of whichever kind, starts no further row.
+    std::string_view lastRows = piece.text();
+    bool const lastRowsHeld = !lastRows.empty();
+    if (lastRows.ends_with('\n'))
+        lastRows.remove_suffix(1);
+    if (lastRows.ends_with('\r'))
+        lastRows.remove_suffix(1);
+    std::optional<TaskList> tasks = parse.finish(lastRows, lastRowsHeld);
     if (!tasks)
         return refused();
     return tasks;

@@ -225,7 +225,7 @@ TEST(OwnFormat, AnEmptyDocumentIsAnEmptyMemberAndReopensEmpty)
     EXPECT_TRUE(read->empty());
 }
 
-TEST(OwnFormat, EveryLfStartsARow)
+TEST(OwnFormat, EveryLineEndButTheLastStartsARow)
 {
     struct Case {
         char const* member;
@@ -234,8 +234,9 @@ TEST(OwnFormat, EveryLfStartsARow)
     Case const cases[] = {
         { "0|a", { "a" } },
         { "0|a\n0|b", { "a", "b" } },
-        { "0|a\n", { "a", "" } },
-        { "\n", { "", "" } },
+        { "0|a\n", { "a" } },
+        { "0|a\n\n", { "a", "" } },
+        { "\n", { "" } },
         { "0|a\n\n0|b", { "a", "", "b" } },
     };
     for (Case const& c : cases) {
@@ -302,7 +303,7 @@ TEST(OwnFormat, RefusesBrokenFiles)
         { "member in a folder", archiveWithMember("data/tallysheet.csv", rows) },
         { "data failing its check", test::zipArchive({ wrongCrc }) },
         { "encrypted member", test::zipArchive({ encrypted }) },
-        { "too many rows", archiveWithMember("tallysheet.csv", std::string(MaxDocumentTasks, '\n')) },
+        { "too many rows", archiveWithMember("tallysheet.csv", std::string(MaxDocumentTasks + 1, '\n')) },
         { "file beyond the limit", std::string(MaxDocumentBytes + 1, 'P') },
     };
     for (Case const& c : cases) {

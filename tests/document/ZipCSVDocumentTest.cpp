@@ -108,9 +108,10 @@ TEST(OwnFormatPieces, NeverSplitACrLf)
                 (rows += "0|") += lineEnd;
             std::optional<TaskList> const read = ZipCSVDocument::Read(archiveWithRows(rows));
             ASSERT_TRUE(read);
-            EXPECT_EQ(read->size(), 700'001u); // The last line end starts an empty row.
+            // The line end after the last row starts no further one.
+            EXPECT_EQ(read->size(), 700'000u);
             EXPECT_EQ(std::count_if(read->begin(), read->end(), [](auto const& task) { return task->TaskName.empty(); }),
-                      700'001);
+                      700'000);
         }
     }
 }
@@ -132,20 +133,25 @@ TEST(OwnFormatPieces, ReadTheSameTasksAsTheWholeMember)
         { "last row ended by nothing", rows },
         { "LF as the last byte", rows + "\n" },
         { "CR as the last byte", rows + "\r" },
+        { "CR LF as the last bytes", rows + "\r\n" },
+        { "an empty row, then CR as the last byte", rows + "\n\r" },
+        { "an empty row, then LF as the last byte", rows + "\n\n" },
         { "long row at the end", rows + "\n" + std::string(600'000, 'z') },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
-        std::optional<TaskList> const whole = ReadRowTexts(c.rows, LineEnds::LfBetween);
+        std::optional<TaskList> const whole = ReadRowTexts(c.rows, LineEnds::LfAfter);
         ASSERT_TRUE(whole);
         std::optional<TaskList> const read = ZipCSVDocument::Read(archiveWithRows(c.rows));
         ASSERT_TRUE(read);
         expectSameTasks(*read, *whole);
     }
+    // A member edited elsewhere often ends in a line end: it ends the last row, as in text rows.
     std::optional<TaskList> const read = ZipCSVDocument::Read(archiveWithRows(rows + "\n"));
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->back()->TaskName, "");
-    EXPECT_EQ(read->at(read->size() - 2)->TaskName, (*ReadRowTexts(rows, LineEnds::LfBetween)).back()->TaskName);
+    std::optional<TaskList> const unended = ReadRowTexts(rows, LineEnds::LfBetween);
+    ASSERT_EQ(read->size(), unended->size());
+    EXPECT_EQ(read->back()->TaskName, unended->back()->TaskName);
 }
 
 TEST(OwnFormatPieces, RefuseAMemberThatFailsAfterManyGoodPieces)
@@ -181,10 +187,12 @@ TEST(OwnFormatPieces, RefuseAMemberBeyondTheLimitOfManyRows)
 
 TEST(OwnFormatPieces, HoldToTheLimitOfRows)
 {
-    std::optional<TaskList> const atTheLimit = ZipCSVDocument::Read(archiveWithRows(std::string(MaxDocumentTasks - 1, '\n')));
+    // Each line end ends a blank row, the last one too.
+    std::optional<TaskList> const atTheLimit = ZipCSVDocument::Read(archiveWithRows(std::string(MaxDocumentTasks, '\n')));
     ASSERT_TRUE(atTheLimit);
     EXPECT_EQ(atTheLimit->size(), MaxDocumentTasks);
-    EXPECT_FALSE(ZipCSVDocument::Read(archiveWithRows(std::string(MaxDocumentTasks, '\n'))));
+    EXPECT_FALSE(ZipCSVDocument::Read(archiveWithRows(std::string(MaxDocumentTasks + 1, '\n'))));
+    EXPECT_FALSE(ZipCSVDocument::Read(archiveWithRows(std::string(MaxDocumentTasks, '\n') + "0|")));
     EXPECT_FALSE(ZipCSVDocument::Read(archiveWithRows(std::string(MaxDocumentTasks * 3, '\n'))));
 }
 

@@ -87,12 +87,12 @@ std::vector<HostileFile> hostileFiles()
         RawMember member = deflatedMember("tallysheet.csv", rows);
         member.size = 4;
         return zipArchive({member});
-    }, 3, oneAndTwo);
+    }, 2, oneAndTwo);
     opens("forged uncompressed size, larger", "forged-larger.larkspan", [rows] {
         RawMember member = deflatedMember("tallysheet.csv", rows);
         member.size = 0xFFFFFFF0u;
         return zipArchive({member});
-    }, 3, oneAndTwo);
+    }, 2, oneAndTwo);
     refused("truncated archive", "truncated.larkspan", [rows] {
         std::string const archive = ownFormat(rows);
         return archive.substr(0, archive.size() - 12);
