@@ -14,6 +14,9 @@ App::App()
             MainWindowInstance().show();
         Event_OpenDocument(item);
     };
+    // A refused amount in the cell editor would stop the open and lose the handed-over
+    // document; it waits until the person has mended or dropped the text.
+    onDocumentsWait = [] { return MainWindowInstance().Listbox1.holdsRefusedEdit(); };
 }
 
 App::~App() = default;

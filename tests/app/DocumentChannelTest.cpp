@@ -1,7 +1,10 @@
 #include "AppFixture.h"
 #include "ModalDriver.h"
 #include "app/StartUp.h"
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QDeadlineTimer>
 #include <QLocalSocket>
 #include <QProcess>
@@ -205,4 +208,36 @@ TEST_F(DocumentChannelTest, DocumentsHandedOverDuringTheQuestionOpenInTurn)
     EXPECT_EQ(Recent(), (std::vector<std::string> {files.file("plan.csv"), files.file("other.csv")}));
     EXPECT_EQ(Kinds(driver), (std::vector<std::string> {"prompt"}));
     EXPECT_EQ(driver.unexpected, 0);
+}
+
+// A document handed over while the cell editor holds an amount it refuses would stop at that
+// editor; it waits, unanswered, until the person has mended the amount, and then opens.
+TEST_F(DocumentChannelTest, ADocumentHandedOverWaitsForARefusedAmountToBeMended)
+{
+    ASSERT_TRUE(app().OpenFileWithFolderItem(fw::FolderItem(files.file("other.csv"))));
+    auto* view = qobject_cast<QAbstractItemView*>(window().Listbox1.widget());
+    QApplication::processEvents();
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 1)).center());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(window().Listbox1.isEditing() && editor);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "30m");
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(window().Listbox1.isEditing());
+
+    ModalDriver driver;
+    driver.then(ModalDriver::press("Discard Changes"));
+    std::unique_ptr<QProcess> second = Launch({"plan.csv"});
+    QTest::qWait(1000); // Time for the document to arrive.
+    EXPECT_NE(second->state(), QProcess::NotRunning) << "answered without opening its document";
+    EXPECT_EQ(app().CurrentFilename, files.file("other.csv"));
+    EXPECT_EQ(editor->text().toStdString(), "30m");
+    EXPECT_EQ(editor->selectedText().toStdString(), "30m") << "waiting moved nothing in the editor";
+
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "2");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(Ended(*second));
+    EXPECT_EQ(app().CurrentFilename, files.file("plan.csv"));
+    EXPECT_EQ(Kinds(driver), (std::vector<std::string> {"prompt"})) << "the mended amount is asked about";
 }

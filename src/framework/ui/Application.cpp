@@ -172,7 +172,7 @@ Application::Launch Application::serveOrHandOver(std::string const& key, std::ve
         ServerStart start = ServerStart::Failed;
         d->documentServer = startDocumentServer(path, [this](std::vector<FolderItem> const& files) {
             return receiveDocuments(files);
-        }, &start);
+        }, &start, [this] { return onDocumentsWait && onDocumentsWait(); });
         if (start == ServerStart::Serving)
             return Launch::Serving;
         if (start == ServerStart::Failed)
@@ -197,7 +197,7 @@ bool Application::listenForDocuments(std::string const& key)
         return true;
     d->documentServer = startDocumentServer(documentChannelPath(key), [this](std::vector<FolderItem> const& files) {
         return receiveDocuments(files);
-    });
+    }, nullptr, [this] { return onDocumentsWait && onDocumentsWait(); });
     return d->documentServer != nullptr;
 }
 

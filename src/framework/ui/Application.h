@@ -67,6 +67,9 @@ public:
     std::function<void()> onActivate;             // The application became active.
     std::function<bool()> onCancelClose;          // True cancels the quit.
     std::function<void(FolderItem const&)> onOpenDocument; // A document handed over by the system.
+    // True holds documents handed over by another start back, as a modal window does, until
+    // it gives false; they are neither opened nor answered meanwhile.
+    std::function<bool()> onDocumentsWait;
 
 private:
     bool receiveDocuments(std::vector<FolderItem> const&);

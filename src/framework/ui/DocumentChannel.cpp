@@ -95,8 +95,8 @@ std::optional<std::vector<FolderItem>> parseMessage(QByteArray const& bytes, boo
 
 class DocumentServer final : public QLocalServer {
 public:
-    DocumentServer(int lock, std::function<bool(std::vector<FolderItem> const&)> received)
-        : m_lock(lock), m_received(std::move(received))
+    DocumentServer(int lock, std::function<bool(std::vector<FolderItem> const&)> received, std::function<bool()> wait)
+        : m_lock(lock), m_received(std::move(received)), m_wait(std::move(wait))
     {
         m_retry.setSingleShot(true);
         m_retry.setInterval(ModalRetryMs);
@@ -173,7 +173,7 @@ private:
         if (m_delivering)
             return; // The loop below goes on when the message in hand is done.
         while (!m_pending.empty()) {
-            if (QApplication::activeModalWidget()) {
+            if (QApplication::activeModalWidget() || (m_wait && m_wait())) {
                 m_retry.start();
                 return;
             }
@@ -207,6 +207,7 @@ private:
 
     int m_lock;
     std::function<bool(std::vector<FolderItem> const&)> m_received;
+    std::function<bool()> m_wait;
     std::deque<Pending> m_pending;
     bool m_delivering = false;
     QTimer m_retry;
@@ -216,7 +217,7 @@ private:
 
 std::unique_ptr<QObject> startDocumentServer(std::string const& path,
                                              std::function<bool(std::vector<FolderItem> const&)> received,
-                                             ServerStart* result)
+                                             ServerStart* result, std::function<bool()> wait)
 {
     ServerStart ignored;
     ServerStart& start = result ? *result : ignored;
@@ -224,7 +225,7 @@ std::unique_ptr<QObject> startDocumentServer(std::string const& path,
     start = takeServingLock(path, lock);
     if (start != ServerStart::Serving)
         return nullptr;
-    auto server = std::make_unique<DocumentServer>(lock, std::move(received));
+    auto server = std::make_unique<DocumentServer>(lock, std::move(received), std::move(wait));
     server->setSocketOptions(QLocalServer::UserAccessOption);
     QString const name = toQt(path);
     // Whoever holds the lock serves, so a socket found there was left behind by a program

@@ -29,11 +29,12 @@ enum class ServerStart {
 };
 
 // Serves at the path. Messages are handled one at a time, in the order they came, from the
-// event loop and only while no modal window runs; received gives whether it handled the
-// files, and the sender is answered after that. Null unless the result is Serving.
+// event loop and only while no modal window runs and wait (when set) gives false; received
+// gives whether it handled the files, and the sender is answered after that. Null unless the
+// result is Serving.
 std::unique_ptr<QObject> startDocumentServer(std::string const& path,
                                              std::function<bool(std::vector<FolderItem> const&)> received,
-                                             ServerStart* result = nullptr);
+                                             ServerStart* result = nullptr, std::function<bool()> wait = {});
 
 enum class Delivery {
     Answered,     // The serving program has handled the files.

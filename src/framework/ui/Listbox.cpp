@@ -1,5 +1,6 @@
 #include "framework/ui/Listbox.h"
 #include "framework/files/Workers.h"
+#include "framework/ui/QtText.h"
 #include "framework/ui/listbox/ListCore.h"
 #include "framework/ui/listbox/ListModel.h"
 #include "framework/ui/listbox/ListView.h"
@@ -580,6 +581,16 @@ bool Listbox::commitEdit()
     if (d->editor)
         d->editor->setFocus(Qt::OtherFocusReason);
     return false;
+}
+
+bool Listbox::holdsRefusedEdit() const
+{
+    if (!d->editor || !onCellValidate)
+        return false;
+    QPersistentModelIndex const index = d->editIndex;
+    if (!index.isValid() || !d->validCell(index.row(), index.column()))
+        return false;
+    return !onCellValidate(index.row(), index.column(), toStd(d->editIndent + d->editor->text()));
 }
 
 void Listbox::copyEditorText()

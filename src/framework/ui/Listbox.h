@@ -109,6 +109,9 @@ public:
     // Commits an open editor as Return does. False when onCellValidate refused its text:
     // the editor then stays open, with the focus and its text selected.
     bool commitEdit();
+    // True while the open editor holds text that onCellValidate refuses. Asks it anew and
+    // changes nothing: no selection, no focus.
+    bool holdsRefusedEdit() const;
     void copyEditorText(); // As Ctrl+C in the open editor: its selected text to the clipboard.
 
     std::function<bool(int column)> onHeaderPressed; // True: no sorting (it never sorts).
