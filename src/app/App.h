@@ -99,6 +99,8 @@ public:
     bool SaveFile();
     bool SaveFileAs();
     void NewFile();
+    // An empty, untitled document, whatever was open; asks nothing.
+    void EmptyTheDocument();
     void DroppedFile(fw::DragItem const& item, int action);
     void RefreshTitleBar(fw::FolderItem const& f);
     // True when the pending command may go on: the changes were saved or discarded.

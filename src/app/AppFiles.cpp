@@ -125,12 +125,7 @@ bool App::OpenFileWithFolderItem(fw::FolderItem const& f)
         } catch (std::bad_alloc const&) {
             // The reader has already replaced the rows, so the document before cannot come
             // back; rather than leave rows half drawn, the document starts empty.
-            MainWindow& window = MainWindowInstance();
-            window.Listbox1.deleteAllRows();
-            window.NotesArea.setText("");
-            CurrentFilename.clear();
-            RefreshTitleBar({});
-            RefreshSummary();
+            EmptyTheDocument();
             fw::messageBox(UnableToOpen, FileAndReason(f, "out of memory"));
             return false;
         }
@@ -194,6 +189,12 @@ void App::NewFile()
         return;
     if (FileModified && !AskToSaveChanges())
         return;
+    EmptyTheDocument();
+    MainWindowInstance().Listbox1.setFocus();
+}
+
+void App::EmptyTheDocument()
+{
     MainWindow& window = MainWindowInstance();
     window.Listbox1.deleteAllRows();
     window.NotesArea.setText("");
@@ -201,7 +202,6 @@ void App::NewFile()
     RefreshTitleBar({});
     RefreshSummary();
     FileModified = false;
-    window.Listbox1.setFocus();
 }
 
 void App::RefreshTitleBar(fw::FolderItem const& f)
