@@ -19,6 +19,15 @@ bool IsParagraph(fw::XmlNode const& node)
     return std::string_view(name).substr(colon == std::string::npos ? 0 : colon + 1) == "p";
 }
 
+// White space alone between two inline elements ("<b>x</b> <i>y</i>") parts their words, as
+// one space; anywhere else it is only the layout of the XML.
+bool PartsWords(fw::XmlNode const& blank)
+{
+    fw::XmlNode const before = blank.previousSibling();
+    fw::XmlNode const after = blank.nextSibling();
+    return !before.isNull() && !after.isNull() && !IsParagraph(before) && !IsParagraph(after);
+}
+
 // The notes as the text the package holds: the text and CDATA inside the node in document
 // order, references decoded, each paragraph followed by a CR; every other tag is dropped and
 // its text kept. The walk does not recurse, since a package may nest elements deeply.
@@ -27,8 +36,12 @@ std::string NotesOf(fw::XmlNode const& top)
     std::string notes;
     fw::XmlNode node = top;
     for (;;) {
-        if (node.isText())
+        if (node.isBlankText()) {
+            if (node != top && PartsWords(node))
+                notes += ' ';
+        } else if (node.isText()) {
             notes += node.value();
+        }
         if (fw::XmlNode const child = node.firstChild(); !child.isNull()) {
             node = child;
             continue;
@@ -57,7 +70,10 @@ std::shared_ptr<Task> TaskOfElement(fw::XmlNode const& element)
     task->HoursEstimated = MrOlvertonPackage::TimeToHours(element.attribute("estimated-days"));
     task->HoursRemaining = MrOlvertonPackage::TimeToHours(element.attribute("remaining-days"));
     task->HoursCompleted = MrOlvertonPackage::TimeToHours(element.attribute("actual-days"));
-    fw::XmlNode const notes = element.firstChild();
+    // The notes are the first child; white space before it is only the layout of the XML.
+    fw::XmlNode notes = element.firstChild();
+    while (notes.isBlankText())
+        notes = notes.nextSibling();
     if (!notes.isNull())
         task->Notes = NotesOf(notes);
     return task;

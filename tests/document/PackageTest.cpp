@@ -138,6 +138,12 @@ TEST(PackageImport, ReadsNotesAsTheirTextWithoutMarkup)
         { "<notes><p>a<!-- comment -->b<?pi x?></p></notes>", "ab\r" },
         { "<notes><pre>p</pre><P>upper case is not a paragraph</P></notes>", "pupper case is not a paragraph" },
         { deep, "deep" },
+        // White space alone parts the words of inline tags; beside paragraphs and before the
+        // notes it is only the layout of the XML.
+        { "<notes><p><b>Tom</b> <i>today</i></p></notes>", "Tom today\r" },
+        { "<notes><b>x</b>\n   <![CDATA[y]]> <i>z</i></notes>", "x y z" },
+        { "\n  <notes>\n    <p>one</p>\n    <p>two</p>\n  </notes>\n", "one\rtwo\r" },
+        { "<notes><![CDATA[  ]]></notes>", "  " },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.children.substr(0, 80));

@@ -24,23 +24,44 @@ TEST(Xml, WalksChildrenAndSiblingsInDocumentOrder)
     EXPECT_EQ(root.name(), "project");
     EXPECT_TRUE(document.firstChild().isElement());
     EXPECT_EQ(document.firstChild().name(), "project");
-    EXPECT_EQ(root.childCount(), 3u);
+    // The layout's white space is kept, as blank text.
+    EXPECT_EQ(root.childCount(), 5u);
     fw::XmlNode node = root.firstChild();
+    EXPECT_TRUE(node.isBlankText());
+    EXPECT_EQ(node.value(), "\n  ");
+    node = node.nextSibling();
     EXPECT_EQ(node.attribute("name"), "one");
     EXPECT_EQ(node.attribute("missing"), "");
+    EXPECT_EQ(node.nextSibling().previousSibling(), node);
     node = node.nextSibling();
     EXPECT_FALSE(node.isElement());
+    EXPECT_FALSE(node.isBlankText());
     EXPECT_EQ(node.toString(), "\n  text\n  ");
     node = node.nextSibling();
     EXPECT_TRUE(node.isElement());
     EXPECT_EQ(node.childCount(), 0u);
-    EXPECT_TRUE(node.nextSibling().isNull());
+    EXPECT_TRUE(node.nextSibling().isBlankText());
+    EXPECT_TRUE(node.nextSibling().nextSibling().isNull());
+    EXPECT_TRUE(root.firstChild().previousSibling().isNull());
+}
+
+TEST(Xml, BlankTextIsWhiteSpaceOutsideCData)
+{
+    fw::XmlDocument const document = parsed("<t> \t\r\n<a/><![CDATA[  ]]><b/>x </t>");
+    fw::XmlNode node = document.rootElement().firstChild();
+    EXPECT_TRUE(node.isBlankText());
+    node = node.nextSibling().nextSibling();
+    EXPECT_TRUE(node.isText());
+    EXPECT_FALSE(node.isBlankText()) << "CDATA is content, never layout";
+    node = node.nextSibling().nextSibling();
+    EXPECT_EQ(node.value(), "x ");
+    EXPECT_FALSE(node.isBlankText());
+    EXPECT_FALSE(document.rootElement().isBlankText());
 }
 
 TEST(Xml, PrintsANodeCompactlyWithItsOwnTags)
 {
-    fw::XmlDocument const document = parsed("<t>\n  <notes>\n    <p class=\"x\">a &amp; b</p>\n    <p/>\n"
-                                            "  </notes>\n  <notes/>\n</t>");
+    fw::XmlDocument const document = parsed("<t><notes><p class=\"x\">a &amp; b</p><p/></notes><notes></notes></t>");
     fw::XmlNode const notes = document.rootElement().firstChild();
     EXPECT_EQ(notes.toString(), "<notes><p class=\"x\">a &amp; b</p><p/></notes>");
     EXPECT_EQ(notes.nextSibling().toString(), "<notes/>");

@@ -109,11 +109,21 @@ std::string XmlNode::name() const { return nodeOf(m_node).name(); }
 
 std::string XmlNode::value() const { return isText() ? nodeOf(m_node).value() : ""; }
 
+bool XmlNode::isBlankText() const
+{
+    if (nodeOf(m_node).type() != pugi::node_pcdata)
+        return false;
+    std::string_view const text = nodeOf(m_node).value();
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
 XmlNode XmlNode::parent() const { return XmlNode(nodeOf(m_node).parent().internal_object()); }
 
 XmlNode XmlNode::firstChild() const { return XmlNode(nodeOf(m_node).first_child().internal_object()); }
 
 XmlNode XmlNode::nextSibling() const { return XmlNode(nodeOf(m_node).next_sibling().internal_object()); }
+
+XmlNode XmlNode::previousSibling() const { return XmlNode(nodeOf(m_node).previous_sibling().internal_object()); }
 
 std::string XmlNode::attribute(char const* name) const { return nodeOf(m_node).attribute(name).value(); }
 
@@ -154,7 +164,8 @@ std::optional<XmlDocument> XmlDocument::parse(std::string_view text, std::size_t
     // The DOCTYPE is kept as a node only to be inspected: its entities are never expanded,
     // but a document that relies on them cannot be read as its author meant. The text is
     // UTF-8 by now, whatever its declaration still says.
-    unsigned const options = pugi::parse_default | pugi::parse_doctype;
+    // White space alone is kept: between inline tags it parts two words.
+    unsigned const options = pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata;
     pugi::xml_document& document = result.m_impl->document;
     pugi::xml_parse_result const parsed = decoded.empty()
         ? document.load_buffer(utf8->data(), utf8->size(), options, pugi::encoding_utf8)

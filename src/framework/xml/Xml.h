@@ -12,8 +12,8 @@ struct xml_node_struct;
 
 // XML documents parsed from memory. Nothing external is ever loaded and no entity beyond the
 // five predefined ones and character references is expanded; a document whose DOCTYPE declares
-// entities is refused outright. Text made of white space alone between tags is not kept as a
-// node, and comments, processing instructions and the declaration are dropped.
+// entities is refused outright. Text made of white space alone between tags is kept as a node
+// (see isBlankText), and comments, processing instructions and the declaration are dropped.
 namespace fw {
 
 // A node of an XmlDocument, valid while the document lives. A null node stands for "none".
@@ -25,12 +25,16 @@ public:
     bool isElement() const;
     // A text or a CDATA section.
     bool isText() const;
+    // A text (not CDATA) of white space alone: mostly the layout of the XML, but between
+    // two words in mixed content it is the space that parts them.
+    bool isBlankText() const;
     std::string name() const;
     // The text of a text node or the content of a CDATA section, references decoded; the
     // empty text for other nodes.
     std::string value() const;
     XmlNode firstChild() const;
     XmlNode nextSibling() const;
+    XmlNode previousSibling() const;
     XmlNode parent() const;
     // The attribute's value; the empty text when there is no such attribute.
     std::string attribute(char const* name) const;
