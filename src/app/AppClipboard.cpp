@@ -85,11 +85,8 @@ void App::PasteItem()
     auto task = std::make_shared<Task>();
     task->fromCSVString(ClipboardTask->toCSVString());
     task->Depth = 0;
-    if (ClipboardTaskHeldSums) {
-        task->HoursEstimated = 0;
-        task->HoursCompleted = 0;
-        task->HoursRemaining = 0;
-    }
+    if (ClipboardTaskHeldSums)
+        task->ClearHours();
     if (i > 0)
         task->Depth = RowTask(list, i).Depth;
     else

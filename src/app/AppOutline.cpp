@@ -48,11 +48,8 @@ void App::DeleteItem()
         // The removed task may live on in the task clipboard; as a parent it held only sums
         // of the subtasks that stay behind.
         Task& removed = RowTask(list, i);
-        if (IsParentRow(list, i)) {
-            removed.HoursEstimated = 0;
-            removed.HoursCompleted = 0;
-            removed.HoursRemaining = 0;
-        }
+        if (IsParentRow(list, i))
+            removed.ClearHours();
         if (ClipboardTask.get() == &removed)
             ClipboardTaskHeldSums = false;
         list.removeRow(i);

@@ -89,10 +89,7 @@ void ClearFormerParent(fw::Listbox const& list, int row, bool wasParent)
 {
     if (!wasParent || row < 0 || row >= list.listCount() || IsParentRow(list, row))
         return;
-    Task& task = RowTask(list, row);
-    task.HoursEstimated = 0;
-    task.HoursCompleted = 0;
-    task.HoursRemaining = 0;
+    RowTask(list, row).ClearHours();
     Note(list, list.rowsVersion(), [&](OutlineRollUp& rollUp) { rollUp.amountsChanged(row); });
 }
 

@@ -209,3 +209,10 @@ void Task::fromCSVString(std::string_view s)
     if (count > 5)
         Notes = escaped ? unescape(parts[5]) : plainNotes(parts[5]);
 }
+
+void Task::ClearHours()
+{
+    HoursCompleted = 0;
+    HoursEstimated = 0;
+    HoursRemaining = 0;
+}

@@ -30,6 +30,8 @@ public:
     static double StringToHours(std::string_view s);
     // Fields the row does not hold keep their values, so callers read into a new task.
     void fromCSVString(std::string_view s);
+    // Sets the three amounts to 0: what a parent held were sums of its subtasks, not its own.
+    void ClearHours();
 };
 
 // A document's tasks in list order, as the readers give them; each becomes one row's tag.
