@@ -206,6 +206,28 @@ TEST_F(DocumentChannelHostile, TheMessageCapHoldsToTheByte)
     EXPECT_EQ(received[0][0].size(), cap - 18);
 }
 
+// Paths beyond what one message holds go in several messages, each opened in turn, all of
+// them in order; none is left out and the start is not kept trying for ever.
+TEST_F(DocumentChannelHostile, MorePathsThanOneMessageHoldsAllArrive)
+{
+    ASSERT_TRUE(server);
+    std::vector<fw::FolderItem> files;
+    std::size_t bytes = 0;
+    for (int i = 0; bytes <= 2 * static_cast<std::size_t>(fw::MaxDocumentMessageBytes); ++i) {
+        files.emplace_back("/" + std::to_string(i) + std::string(4000, 'p'));
+        bytes += files.back().nativePath().size() + 1;
+    }
+    EXPECT_EQ(whileServing([&] { return fw::sendDocuments(path, files); }), fw::Delivery::Answered);
+    EXPECT_GE(received.size(), 3u);
+    std::vector<std::string> arrived;
+    for (auto const& message : received)
+        for (auto const& file : message)
+            arrived.push_back(file);
+    ASSERT_EQ(arrived.size(), files.size());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(arrived[i], files[i].nativePath());
+}
+
 // Whoever holds the lock beside the socket serves; a second server at the same path does
 // not take the channel over, and the place is free again once the first has gone.
 TEST_F(DocumentChannelHostile, OneServerPerPath)

@@ -238,18 +238,10 @@ std::unique_ptr<QObject> startDocumentServer(std::string const& path,
     return server;
 }
 
-Delivery sendDocuments(std::string const& path, std::vector<FolderItem> const& files)
+namespace {
+
+Delivery sendMessage(std::string const& path, QByteArray const& message)
 {
-    QByteArray message(Header, HeaderSize);
-    for (FolderItem const& file : files) {
-        if (file.isNull())
-            continue;
-        message.append(file.nativePath().data(), static_cast<qsizetype>(file.nativePath().size()));
-        message.append('\0');
-    }
-    message.append('\0');
-    if (message.size() > MaxMessageBytes)
-        return Delivery::NotDelivered;
     QLocalSocket socket;
     socket.connectToServer(toQt(path));
     if (!socket.waitForConnected(ConnectWaitMs) || !peerIsThisUser(socket.socketDescriptor()))
@@ -268,6 +260,32 @@ Delivery sendDocuments(std::string const& path, std::vector<FolderItem> const& f
     }
     answer.append(socket.readAll());
     return answer.startsWith("ok\n") ? Delivery::Answered : Delivery::Unanswered;
+}
+
+} // namespace
+
+// More paths than one message holds go in several, one after another. Only the first may
+// find nobody listening, so a start that tries again never hands a document over twice.
+Delivery sendDocuments(std::string const& path, std::vector<FolderItem> const& files)
+{
+    std::vector<QByteArray> messages(1, QByteArray(Header, HeaderSize));
+    for (FolderItem const& file : files) {
+        if (file.isNull())
+            continue;
+        std::string const& native = file.nativePath();
+        QByteArray& last = messages.back();
+        if (last.size() > HeaderSize && last.size() + static_cast<qsizetype>(native.size()) + 2 > MaxMessageBytes)
+            messages.emplace_back(Header, HeaderSize);
+        messages.back().append(native.data(), static_cast<qsizetype>(native.size()));
+        messages.back().append('\0');
+    }
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        messages[i].append('\0');
+        Delivery const delivery = sendMessage(path, messages[i]);
+        if (delivery != Delivery::Answered)
+            return i == 0 ? delivery : Delivery::Unanswered;
+    }
+    return Delivery::Answered;
 }
 
 std::string Application::documentChannelPath(std::string const& key)
