@@ -4,6 +4,8 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+
 namespace fw {
 
 namespace {
@@ -114,7 +116,7 @@ bool XmlNode::isBlankText() const
     if (nodeOf(m_node).type() != pugi::node_pcdata)
         return false;
     std::string_view const text = nodeOf(m_node).value();
-    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+    return std::all_of(text.begin(), text.end(), isXmlSpace);
 }
 
 XmlNode XmlNode::parent() const { return XmlNode(nodeOf(m_node).parent().internal_object()); }
