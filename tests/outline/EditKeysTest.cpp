@@ -3,6 +3,10 @@
 #include "framework/ui/Services.h"
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QAbstractScrollArea>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -59,6 +63,95 @@ TEST_F(EditKeys, CutAndPasteFromTheMenuActOnTasksWithTheListFocused)
     list.setFocus();
     Choose(app, "EditPaste");
     EXPECT_EQ(Names(), (std::vector<std::string> { "B", "A" }));
+}
+
+// Nobody owning the clipboard or the primary selection reaches a text control as data with
+// no format at all; Qt 6.4's own text control ends the program on such data. Every way of
+// pasting into each text control of the window inserts nothing and changes no task.
+TEST_F(EditKeys, PastingDataWithoutAnyFormatInsertsNothing)
+{
+    enum class Into { Notes, CellEditor };
+    enum class How { Keys, Menu, MiddleClick, Drop };
+    struct Case {
+        char const* name;
+        Into into;
+        How how;
+    };
+    Case const cases[] = {
+        { "Ctrl+V in the notes", Into::Notes, How::Keys },
+        { "Edit > Paste in the notes", Into::Notes, How::Menu },
+        { "middle-click in the notes", Into::Notes, How::MiddleClick },
+        { "drop on the notes", Into::Notes, How::Drop },
+        { "Ctrl+V in the cell editor", Into::CellEditor, How::Keys },
+        { "Edit > Paste in the cell editor", Into::CellEditor, How::Menu },
+        { "middle-click in the cell editor", Into::CellEditor, How::MiddleClick },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Load({ { "A", 0, 0, 0, 0, "kept" }, { "B", 0 } });
+        list.setListIndex(0);
+        QWidget* target = nullptr;
+        if (c.into == Into::Notes) {
+            window.NotesArea.setFocus();
+            target = NotesWidget();
+        } else {
+            list.editCell(0, 0);
+            target = FocusWidget();
+        }
+        ASSERT_NE(target, nullptr);
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        switch (c.how) {
+        case How::Keys:
+            clipboard->setMimeData(new QMimeData);
+            QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case How::Menu:
+            clipboard->setMimeData(new QMimeData);
+            Choose(app, "EditPaste");
+            break;
+        case How::MiddleClick: {
+            if (!clipboard->supportsSelection())
+                clipboard->setMimeData(new QMimeData); // What a middle-click falls back to here.
+            else
+                clipboard->setMimeData(new QMimeData, QClipboard::Selection);
+            QWidget* area = target;
+            if (auto* scroll = qobject_cast<QAbstractScrollArea*>(target))
+                area = scroll->viewport();
+            QTest::mouseClick(area, Qt::MiddleButton, {}, QPoint(5, 5));
+            break;
+        }
+        case How::Drop: {
+            QWidget* area = qobject_cast<QAbstractScrollArea*>(target)->viewport();
+            QMimeData empty;
+            QPoint const at(5, 5);
+            QDragEnterEvent enter(at, Qt::CopyAction, &empty, Qt::LeftButton, {});
+            QApplication::sendEvent(area, &enter);
+            QDropEvent drop(QPointF(at), Qt::CopyAction, &empty, Qt::LeftButton, {});
+            QApplication::sendEvent(area, &drop);
+            break;
+        }
+        }
+        if (c.into == Into::CellEditor) {
+            ASSERT_TRUE(list.isEditing());
+            QTest::keyClick(FocusWidget(), Qt::Key_Return);
+        }
+        EXPECT_EQ(window.NotesArea.text(), "kept");
+        EXPECT_EQ(TaskOf(0).Notes, "kept");
+        EXPECT_EQ(Names(), (std::vector<std::string> { "A", "B" }));
+        EXPECT_FALSE(app.FileModified);
+    }
+
+    // Text on the clipboard still pastes over the selected name.
+    SetUp();
+    Load({ { "A", 0 } });
+    list.setListIndex(0);
+    list.editCell(0, 0);
+    fw::setClipboardText("Z");
+    QTest::keyClick(FocusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(FocusWidget(), Qt::Key_Return);
+    EXPECT_EQ(Names(), (std::vector<std::string> { "Z" }));
+    QGuiApplication::clipboard()->clear();
 }
 
 TEST_F(EditKeys, CutFromTheMenuWhileEditingACellCutsText)

@@ -4,6 +4,7 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -278,7 +279,11 @@ bool standardEditCommand(std::string const& name)
         if (name == "EditUndo") line->undo();
         else if (name == "EditCut") line->cut();
         else if (name == "EditCopy") line->copy();
-        else if (name == "EditPaste") line->paste();
+        else if (name == "EditPaste") {
+            // An empty clipboard replaces nothing, as in every text control of the program.
+            if (holdsAnyFormat(QGuiApplication::clipboard()->mimeData()))
+                line->paste();
+        }
         else if (name == "EditClear") line->del();
         else if (name == "EditSelectAll") line->selectAll();
         else return false;

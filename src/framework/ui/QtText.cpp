@@ -1,5 +1,6 @@
 #include "framework/ui/QtText.h"
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QScreen>
 
 namespace fw {
@@ -96,6 +97,11 @@ void setDesignTextSize(QFont& font, double size)
 double designTextSize(QFont const& font)
 {
     return font.pointSizeF() * screenDpi() / 72.0;
+}
+
+bool holdsAnyFormat(QMimeData const* data)
+{
+    return data && !data->formats().isEmpty();
 }
 
 } // namespace fw

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+class QMimeData;
+
 // Conversions between the framework's plain types and Qt's, for the framework's own code.
 namespace fw {
 
@@ -30,5 +32,10 @@ double designTextSize(QFont const&);
 // units. These convert a position within the given text, clamped to its bounds.
 int codePointsBefore(QString const&, int utf16Index);
 int utf16IndexOf(QString const&, int codePointIndex);
+
+// What an empty clipboard or primary selection (nobody owns it) hands over: data with no
+// format at all. Qt 6.4's text control reads the first format of what it inserts without
+// looking, so such data must never reach it.
+bool holdsAnyFormat(QMimeData const*);
 
 } // namespace fw

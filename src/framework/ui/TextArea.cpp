@@ -81,6 +81,19 @@ protected:
             m_owner.onDropObject(DragItem{true, files.front()}, action);
     }
 
+    // Paste, a middle-click and a drop all insert through here; an empty clipboard or
+    // primary selection inserts nothing rather than reaching Qt's text control.
+    bool canInsertFromMimeData(QMimeData const* source) const override
+    {
+        return holdsAnyFormat(source) && QPlainTextEdit::canInsertFromMimeData(source);
+    }
+
+    void insertFromMimeData(QMimeData const* source) override
+    {
+        if (holdsAnyFormat(source))
+            QPlainTextEdit::insertFromMimeData(source);
+    }
+
 private:
     TextArea& m_owner;
 };

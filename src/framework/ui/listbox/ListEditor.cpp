@@ -5,6 +5,7 @@
 #include "framework/ui/listbox/ListModel.h"
 #include "framework/ui/listbox/ListView.h"
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -147,6 +148,10 @@ bool ListCore::editorEvent(QObject* watched, QEvent* event)
     }
     case QEvent::KeyPress: {
         auto const* key = static_cast<QKeyEvent*>(event);
+        // As in the notes: pasting from a clipboard nobody owns changes nothing, where the
+        // line editor would replace the selected text with nothing.
+        if (key->matches(QKeySequence::Paste) && !holdsAnyFormat(QGuiApplication::clipboard()->mimeData()))
+            return true;
         std::string const text = keyText(*key);
         bool consumed = false;
         if (!text.empty() && !quiet && q.onCellKeyDown) {
