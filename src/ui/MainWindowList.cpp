@@ -98,16 +98,19 @@ void MainWindow::Listbox1_CellAction(int row, int column)
 
 void MainWindow::Listbox1_CellGotFocus(int, int) { AppInstance().RefreshNotesPanel(); }
 
-// Tab and Shift+Tab move the editor along its row and never to another row.
+// Tab and Shift+Tab move the editor along its row and never to another row. They pass over
+// cells that take no typing, such as a parent's hours, whose value would be replaced by the
+// sums; with no such cell left that way the editor stays where it is.
 bool MainWindow::Listbox1_CellKeyDown(int row, int column, std::string const& key)
 {
     if (key != fw::chr(9))
         return false;
-    if (fw::shiftKeyDown()) {
-        if (column > 0)
-            Listbox1.editCell(row, column - 1);
-    } else if (column < LastColumn) {
-        Listbox1.editCell(row, column + 1);
+    int const step = fw::shiftKeyDown() ? -1 : 1;
+    for (int next = column + step; next >= 0 && next <= LastColumn; next += step) {
+        if (Listbox1.cellType(row, next) == fw::Listbox::CellType::Editable) {
+            Listbox1.editCell(row, next);
+            break;
+        }
     }
     return false;
 }

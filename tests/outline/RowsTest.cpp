@@ -190,6 +190,40 @@ TEST_F(RowDisplay, TabMovesTheEditorAlongTheRowOnly)
     }
 }
 
+// A parent's hours are its subtasks' sums: Tab from its name, opened with Return as a person
+// does, leaves the editor on the name, and Shift+Tab passes over them, so nothing typed there
+// is thrown away.
+TEST_F(RowDisplay, TabPassesOverAParentsHours)
+{
+    for (bool shift : { false, true }) {
+        SCOPED_TRACE(shift ? "Shift+Tab from Done" : "Tab from the name");
+        SetUp();
+        Load({ { "Parent", 0 }, { "Child", 1, 2, 2, 1 }, { "Other", 0 } });
+        list.setListIndex(0);
+        list.setFocus();
+        if (shift)
+            list.editCell(0, 3); // as far as code can still open it
+        else
+            QTest::keyClick(ListWidget(), Qt::Key_Return);
+        ASSERT_TRUE(list.isEditing());
+        QWidget* before = FocusWidget();
+        QTest::keyClick(before, Qt::Key_Tab, shift ? Qt::ShiftModifier : Qt::NoModifier);
+        QWidget* editor = FocusWidget();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, "9");
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_FALSE(list.isEditing());
+        if (!shift) {
+            EXPECT_EQ(editor, before) << "the editor stays on the name";
+        }
+        EXPECT_EQ(TaskOf(0).TaskName, "9");
+        EXPECT_EQ(Cells(list, 0), (std::vector<std::string> { "9", "2", "2", "1" }));
+        EXPECT_EQ(TaskOf(0).HoursEstimated, 2);
+        EXPECT_TRUE(app.FileModified) << "the name changed";
+    }
+}
+
 TEST_F(RowDisplay, NotesFollowTheSelection)
 {
     Load({ { "A", 0, 0, 0, 0, "first notes" }, { "B", 0, 0, 0, 0, "second\nnotes" } });
