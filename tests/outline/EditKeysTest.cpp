@@ -111,9 +111,9 @@ TEST_F(EditKeys, PastingDataWithoutAnyFormatInsertsNothing)
             Choose(app, "EditPaste");
             break;
         case How::MiddleClick: {
-            if (!clipboard->supportsSelection())
-                clipboard->setMimeData(new QMimeData); // What a middle-click falls back to here.
-            else
+            // Offscreen has no primary selection and the click pastes nothing; run on an X
+            // server, it pastes the selection.
+            if (clipboard->supportsSelection())
                 clipboard->setMimeData(new QMimeData, QClipboard::Selection);
             QWidget* area = target;
             if (auto* scroll = qobject_cast<QAbstractScrollArea*>(target))
