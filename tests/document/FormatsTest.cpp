@@ -317,7 +317,7 @@ TEST(OwnFormat, RefusesABombWithinBoundedMemory)
     std::string const bomb = test::zipArchive({ test::zeroBomb("tallysheet.csv", 1u << 30) });
     test::MemoryRise const rise;
     EXPECT_FALSE(ZipCSVDocument::Read(bomb));
-    if (std::optional<std::size_t> const bytes = rise.bytes()) {
+    if (std::optional<std::size_t> const bytes = rise.bytesOrSkip()) {
         EXPECT_LT(*bytes, std::size_t { 300 } << 20);
     }
 }

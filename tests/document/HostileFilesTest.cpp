@@ -13,7 +13,7 @@ TEST(HostileFiles, EachReaderRefusesOrReadsAWholeDocument)
         std::string const bytes = file.sparseSize ? std::string(file.sparseSize, '\0') : file.bytes();
         test::MemoryRise const rise;
         std::optional<TaskList> const tasks = test::readAsItsType(file.name, bytes);
-        std::optional<std::size_t> const peak = rise.bytes();
+        std::optional<std::size_t> const peak = rise.bytesOrSkip();
         if (!file.tasks) {
             EXPECT_FALSE(tasks) << tasks->size() << " tasks";
         } else {

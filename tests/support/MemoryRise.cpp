@@ -1,4 +1,5 @@
 #include "support/MemoryRise.h"
+#include <gtest/gtest.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -43,20 +44,37 @@ std::optional<std::size_t> PeakBytes()
     return {};
 }
 
+constexpr char const* NoPeak = "the kernel does not tell the peak of resident memory";
+
+// Returns from here only; the test goes on.
+void MarkSkipped(std::string const& why)
+{
+    GTEST_SKIP() << "memory not measured: " << why;
+}
+
 } // namespace
 
 MemoryRise::MemoryRise()
 {
-    if (UnderSanitizer() || !ResetPeak())
+    if (UnderSanitizer()) {
+        m_unmeasured = "under a sanitizer the process's memory is mostly the sanitizer's";
         return;
+    }
+    if (!ResetPeak()) {
+        m_unmeasured = "the kernel does not reset the peak of resident memory";
+        return;
+    }
     std::optional<std::size_t> const start = PeakBytes();
-    m_measured = start.has_value();
-    m_start = start.value_or(0);
+    if (!start) {
+        m_unmeasured = NoPeak;
+        return;
+    }
+    m_start = *start;
 }
 
 std::optional<std::size_t> MemoryRise::bytes() const
 {
-    if (!m_measured)
+    if (!m_unmeasured.empty())
         return {};
     std::optional<std::size_t> const peak = PeakBytes();
     if (!peak)
@@ -64,6 +82,15 @@ std::optional<std::size_t> MemoryRise::bytes() const
     // The kernel sums its resident counters lazily, so a later reading may come out a few
     // pages below the first one; that is no rise at all.
     return *peak > m_start ? *peak - m_start : 0;
+}
+
+std::optional<std::size_t> MemoryRise::bytesOrSkip() const
+{
+    std::optional<std::size_t> const rise = bytes();
+    // A test that measures in a loop says it once.
+    if (!rise && !::testing::Test::IsSkipped())
+        MarkSkipped(m_unmeasured.empty() ? NoPeak : m_unmeasured);
+    return rise;
 }
 
 } // namespace test

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <optional>
+#include <string>
 
 namespace test {
 
@@ -15,9 +16,13 @@ public:
     // and the runtime's own bookkeeping dwarf what is measured) or where the kernel refuses
     // the reset.
     std::optional<std::size_t> bytes() const;
+    // bytes(), and where that is nothing the running test is marked skipped, saying why, so
+    // that a bound never checked does not pass as held. The test's other checks still run,
+    // and one of them failing still fails it.
+    std::optional<std::size_t> bytesOrSkip() const;
 
 private:
-    bool m_measured = false;
+    std::string m_unmeasured; // Why nothing is measured; empty while it is.
     std::size_t m_start = 0;
 };
 
