@@ -103,8 +103,20 @@ bool App::OpenFileWithFolderItem(fw::FolderItem const& f)
             reason = "it is a folder";
         } else if (Reader const read = ReaderFor(f.type())) {
             FileController controller;
-            // The roll-up below draws every row, so the reader leaves them to it.
-            opened = (controller.*read)(f, FileController::RowDisplay::LeftToRollUp);
+            try {
+                // The roll-up draws every row, so the reader leaves them to it.
+                opened = (controller.*read)(f, FileController::RowDisplay::LeftToRollUp);
+                if (opened)
+                    SumTheHours();
+            } catch (std::bad_alloc const&) {
+                // Memory ran out while the rows read were put in the list or drawn. The
+                // document before was gone by then and cannot come back; rather than leave
+                // rows half filled or half drawn, the document starts empty. The file was
+                // read whole, so the recent documents neither gain nor lose it.
+                EmptyTheDocument();
+                fw::messageBox(UnableToOpen, FileAndReason(f, "out of memory"));
+                return false;
+            }
             reason = controller.errorString();
         } else {
             reason = "not a Larkspan document";
@@ -120,15 +132,6 @@ bool App::OpenFileWithFolderItem(fw::FolderItem const& f)
         RefreshRecentFilesMenu();
         RefreshTitleBar(f);
         FileModified = false;
-        try {
-            SumTheHours();
-        } catch (std::bad_alloc const&) {
-            // The reader has already replaced the rows, so the document before cannot come
-            // back; rather than leave rows half drawn, the document starts empty.
-            EmptyTheDocument();
-            fw::messageBox(UnableToOpen, FileAndReason(f, "out of memory"));
-            return false;
-        }
     }
     MainWindowInstance().Listbox1.setFocus();
     return true;

@@ -79,7 +79,8 @@ std::string ReasonOfRefusal(ReadRefusal const& refusal, char const* notADocument
 }
 
 // Replaces the open document with tasks that have been read whole: the list is emptied and
-// filled in one go, then every row is drawn.
+// filled in one go, then every row is drawn. Memory running out here, with the document
+// before already gone, is no refusal: std::bad_alloc goes on to the caller.
 void FillTaskList(TaskList&& tasks, FileController::RowDisplay display)
 {
     MainWindow& window = MainWindowInstance();
@@ -106,7 +107,7 @@ TaskRefs TasksOfTheList()
 
 // Reads the file whole, has read() turn it into tasks and fills the list with them. Memory
 // running out anywhere in the reading, on this thread or one of the reader's, refuses the
-// file like any other failure.
+// file like any other failure; in the filling it is thrown on.
 template <typename Reader>
 bool OpenWith(fw::FolderItem const& f, FileController::RowDisplay display, std::string& error,
               char const* notADocument, Reader read)

@@ -4,8 +4,10 @@
 
 // The document file commands' dialogs, readers and writers. It keeps nothing between calls,
 // so any instance serves. A reader replaces the task list and the notes only once the whole
-// file has been read and accepted; a refused file changes nothing. A writer builds the whole
-// file in memory and replaces the old one atomically; false leaves the old file as it was.
+// file has been read and accepted; a refused file changes nothing. Memory running out while
+// the list is filled or drawn, with the document before already gone, throws std::bad_alloc
+// instead, and the caller must empty what rows are left. A writer builds the whole file in
+// memory and replaces the old one atomically; false leaves the old file as it was.
 // None of them touches the document's path, modified flag, title or recent documents.
 // After a reader or writer returns false, errorString() says why in plain words.
 class FileController {

@@ -1,9 +1,13 @@
 #include "AppFixture.h"
 #include "ModalDriver.h"
 #include "app/MenuBarMain.h"
+#include "app/StartUp.h"
 #include "document/CSVDocument.h"
 #include "document/ZipCSVDocument.h"
 #include "framework/files/FileFaults.h"
+#include "framework/ui/MenuItem.h"
+#include <QProcess>
+#include <QTest>
 #include <cerrno>
 #include <fstream>
 #include <thread>
@@ -38,14 +42,9 @@ std::string FileOf(bool ownFormat)
     return ownFormat ? ZipCSVDocument::Write(refs, 1'600'000'000).value() : CSVDocument::Write(refs);
 }
 
-class ThreadFaults : public AppTest {
+class MemoryFaults : public AppTest {
 protected:
-    void SetUp() override
-    {
-        if (std::thread::hardware_concurrency() < 2)
-            GTEST_SKIP() << "one processor: the work is never shared among threads";
-        StartActive();
-    }
+    void SetUp() override { StartActive(); }
 
     // Opens a file through File > Open.
     void Open(std::string const& path, ModalDriver& driver)
@@ -54,7 +53,65 @@ protected:
         ASSERT_TRUE(MenuBarMainInstance().lookup("FileOpen")->trigger());
     }
 
+    // A real second start of the program hands the file to this one; true when that start
+    // got its answer and ended well.
+    static bool HandOver(std::string const& path)
+    {
+        QProcess second;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        second.setProcessEnvironment(environment);
+        second.start(LARKSPAN_BINARY, {QString::fromStdString(path)});
+        if (!second.waitForStarted())
+            return false;
+        bool const ended = QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 30000);
+        if (!ended) {
+            second.kill();
+            second.waitForFinished();
+        }
+        return ended && second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0;
+    }
+
+    std::vector<std::string> RecentPaths() const
+    {
+        std::vector<std::string> lines;
+        std::ifstream in(DataFolder() + "/recentfiles");
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    static std::vector<std::string> RecentMenu()
+    {
+        std::vector<std::string> paths;
+        fw::MenuItem& submenu = FileOpenRecentMenuItem();
+        for (int i = 0; i < submenu.count(); ++i)
+            paths.push_back(submenu.item(i)->tag());
+        return paths;
+    }
+
+    // Nothing of the document before, nor of the one that did not open, is left.
+    void ExpectAnEmptyUntitledDocument() const
+    {
+        EXPECT_EQ(window().Listbox1.listCount(), 0);
+        EXPECT_EQ(window().NotesArea.text(), "");
+        EXPECT_EQ(app().CurrentFilename, "");
+        EXPECT_FALSE(app().FileModified);
+        EXPECT_EQ(window().title(), "Larkspan");
+        EXPECT_EQ(window().StatusBar.text(), "Ready.");
+    }
+
     test::TempDir docs;
+};
+
+class ThreadFaults : public MemoryFaults {
+protected:
+    void SetUp() override
+    {
+        if (std::thread::hardware_concurrency() < 2)
+            GTEST_SKIP() << "one processor: the work is never shared among threads";
+        MemoryFaults::SetUp();
+    }
 };
 
 // A thread that cannot start leaves its work to the thread that asked for it: large
@@ -175,15 +232,66 @@ TEST_F(ThreadFaults, MemoryRunningOutWhileTheOpenedRowsAreDrawnLeavesAnEmptyDocu
     ASSERT_EQ(Kinds(driver), (std::vector<std::string>{"open", "message"}));
     EXPECT_EQ(driver.seen[1].text, "Unable to open file.");
     EXPECT_EQ(driver.seen[1].detail.toStdString(), "drawn.csv: out of memory.");
-    EXPECT_EQ(window().Listbox1.listCount(), 0);
-    EXPECT_EQ(app().CurrentFilename, "");
-    EXPECT_FALSE(app().FileModified);
-    EXPECT_EQ(window().title(), "Larkspan");
-    EXPECT_EQ(window().StatusBar.text(), "Ready.");
+    ExpectAnEmptyUntitledDocument();
+    EXPECT_EQ(RecentPaths(), std::vector<std::string>{}) << "a document that did not open is no recent one";
+    EXPECT_EQ(RecentMenu(), std::vector<std::string>{});
 
     driver.then(ModalDriver::choose(path));
     ASSERT_TRUE(MenuBarMainInstance().lookup("FileOpen")->trigger());
     EXPECT_EQ(window().Listbox1.listCount(), Tasks) << "the file itself is fine";
+}
+
+// The rows an open has read go into the list once the document before has been emptied:
+// memory running out there cannot bring that document back either, so the document starts
+// empty and untitled and the recent documents stay as they were, whether the person opened
+// the file or another start handed it over. That start still gets its answer.
+TEST_F(MemoryFaults, MemoryRunningOutWhileTheOpenedRowsAreFilledInLeavesAnEmptyDocument)
+{
+    std::string const kept = docs.file("kept.csv");
+    std::ofstream(kept, std::ios::binary) << "0|Plan|0|0|0|Kept notes\n1|Write|3|0|0|\n";
+    std::string const path = docs.file("filled.csv");
+    std::ofstream(path, std::ios::binary) << "0|Other|1|1|0|\n";
+    ASSERT_TRUE(app().listenForDocuments(DocumentChannelKey()));
+
+    for (bool const handedOver : {false, true}) {
+        SCOPED_TRACE(handedOver ? "handed over" : "File > Open");
+        {
+            ModalDriver driver;
+            Open(kept, driver);
+        }
+        ASSERT_EQ(app().CurrentFilename, kept);
+        window().Listbox1.setListIndex(0);
+        ASSERT_EQ(window().NotesArea.text(), "Kept notes");
+        app().AddItem();
+        ASSERT_TRUE(app().FileModified);
+
+        ModalDriver driver;
+        driver.then(ModalDriver::press("Discard Changes"));
+        {
+            fw::faults::ScopedFault fault(Call::CellAllocation, ENOMEM);
+            if (handedOver) {
+                driver.then(ModalDriver::press("OK"));
+                EXPECT_TRUE(HandOver(path)) << "the start that handed it over got no answer";
+            } else {
+                driver.then(ModalDriver::choose(path)).then(ModalDriver::press("OK"));
+                ASSERT_TRUE(MenuBarMainInstance().lookup("FileOpen")->trigger());
+            }
+            EXPECT_GT(fw::faults::strikes(), 0) << "the list was never filled";
+        }
+        std::vector<std::string> const kinds = handedOver ? std::vector<std::string>{"prompt", "message"}
+                                                          : std::vector<std::string>{"prompt", "open", "message"};
+        ASSERT_EQ(Kinds(driver), kinds);
+        EXPECT_EQ(driver.seen.back().text, "Unable to open file.");
+        EXPECT_EQ(driver.seen.back().detail.toStdString(), "filled.csv: out of memory.");
+        ExpectAnEmptyUntitledDocument();
+        EXPECT_EQ(RecentPaths(), std::vector<std::string>{kept});
+        EXPECT_EQ(RecentMenu(), std::vector<std::string>{kept});
+    }
+
+    ModalDriver driver;
+    Open(path, driver);
+    EXPECT_EQ(app().CurrentFilename, path) << "the file itself is fine";
+    EXPECT_EQ(window().Listbox1.listCount(), 1);
 }
 
 } // namespace

@@ -63,6 +63,14 @@ void workerBegins()
     throw std::bad_alloc();
 }
 
+void cellsGrow()
+{
+    if (!armed.active || armed.shortWrite || armed.call != Call::CellAllocation)
+        return;
+    ++strikeCount;
+    throw std::bad_alloc();
+}
+
 void armShortWrite(std::string pathEnd)
 {
     armWith(Armed{true, Call::Write, 0, std::move(pathEnd), true});
@@ -96,6 +104,7 @@ char const* nameOf(Call call)
     case Call::SyncFolder: return "fsync folder";
     case Call::StartThread: return "thread start";
     case Call::WorkerAllocation: return "allocation on a worker";
+    case Call::CellAllocation: return "allocation of a list's cells";
     }
     return "?";
 }

@@ -2,11 +2,12 @@
 #include <cstddef>
 #include <string>
 
-// Fault injection for the atomic write's system calls and for the threads that share a large
-// read or write (Workers). Only test programs carry it: they link the larkspan_files_faults
-// object library, which compiles the atomic write and Workers again with LARKSPAN_FILE_FAULTS
-// defined. Without that definition every check below is a constant false and the program
-// makes its system calls directly.
+// Fault injection for the atomic write's system calls, for the threads that share a large
+// read or write (Workers) and for a list's cells as the list grows. Only test programs carry
+// it: they link the larkspan_files_faults object library, which compiles the atomic write and
+// Workers again with LARKSPAN_FILE_FAULTS defined, and larkspan_ui_faults for the list's
+// cells. Without that definition every check below is a constant false and the program makes
+// its system calls directly.
 namespace fw::faults {
 
 // The system calls of one atomic write, in the order it makes them.
@@ -19,10 +20,11 @@ enum class Call {
     Rename,
     OpenFolder,
     SyncFolder,
-    // Not the atomic write's: a thread of Workers that cannot start, and a task of Workers
-    // whose memory runs out on its thread.
+    // Not the atomic write's: a thread of Workers that cannot start, a task of Workers
+    // whose memory runs out on its thread, and a list whose cells find no memory to grow.
     StartThread,
     WorkerAllocation,
+    CellAllocation,
 };
 
 #ifdef LARKSPAN_FILE_FAULTS
@@ -33,16 +35,19 @@ bool inject(Call);
 std::size_t writeCount(std::size_t count);
 // Throws std::bad_alloc when WorkerAllocation is armed.
 void workerBegins();
+// Throws std::bad_alloc when CellAllocation is armed.
+void cellsGrow();
 #else
 inline void beginWrite(std::string const&) {}
 constexpr bool inject(Call) { return false; }
 constexpr std::size_t writeCount(std::size_t count) { return count; }
 inline void workerBegins() {}
+inline void cellsGrow() {}
 #endif
 
 // For tests: while armed, every `call` made while writing a file whose path ends in
-// pathEnd (any file when empty) fails with `error`. StartThread and WorkerAllocation strike
-// whatever is being written; arm them without pathEnd.
+// pathEnd (any file when empty) fails with `error`. StartThread, WorkerAllocation and
+// CellAllocation strike whatever is being written; arm them without pathEnd.
 void arm(Call call, int error, std::string pathEnd = {});
 // For tests: while armed, the first write() of a file whose path ends in pathEnd is given
 // only half its bytes (at least one), as a write interrupted by a signal returns part of

@@ -1,4 +1,5 @@
 #include "framework/ui/listbox/CellTexts.h"
+#include "framework/files/FileFaults.h"
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -89,6 +90,8 @@ void CellTexts::set(std::size_t cell, std::string_view text, TextRoom& room)
 
 void CellTexts::resize(std::size_t cells)
 {
+    if (cells > m_cells.size())
+        faults::cellsGrow();
     for (std::size_t cell = cells; cell < m_cells.size(); ++cell)
         m_room.wasted(m_cells[cell].size());
     m_cells.resize(cells);
