@@ -228,6 +228,47 @@ TEST_F(DocumentChannelHostile, MorePathsThanOneMessageHoldsAllArrive)
         EXPECT_EQ(arrived[i], files[i].nativePath());
 }
 
+// The sender splits where the receiver's cap lies, to the byte: paths that make a message of
+// exactly the cap go in one, a byte more and they go in two; all are opened, in order.
+TEST_F(DocumentChannelHostile, TheSenderSplitsAtTheCapToTheByte)
+{
+    ASSERT_TRUE(server);
+    std::size_t const header = std::string("larkspan-open 1\n").size();
+    // Paths that, in one message, make one of the size: the header, each path with its NUL,
+    // and the empty path that ends the message.
+    auto const pathsFor = [header](std::size_t messageSize) {
+        std::vector<fw::FolderItem> files;
+        std::size_t size = header + 1;
+        while (messageSize - size > 2 * 4001) {
+            std::string const name = "/" + std::to_string(files.size()) + "-";
+            files.emplace_back(name + std::string(4000 - name.size(), 'p'));
+            size += 4001;
+        }
+        files.emplace_back("/last-" + std::string(messageSize - size - 7, 'z'));
+        return files;
+    };
+    struct Case { std::size_t messageSize; std::size_t messages; };
+    std::size_t const cap = static_cast<std::size_t>(fw::MaxDocumentMessageBytes);
+    for (Case const c : {Case{cap, 1}, Case{cap + 1, 2}}) {
+        SCOPED_TRACE(c.messageSize);
+        received.clear();
+        std::vector<fw::FolderItem> const files = pathsFor(c.messageSize);
+        std::size_t size = header + 1;
+        for (fw::FolderItem const& file : files)
+            size += file.nativePath().size() + 1;
+        ASSERT_EQ(size, c.messageSize);
+
+        EXPECT_EQ(whileServing([&] { return fw::sendDocuments(path, files); }), fw::Delivery::Answered);
+        EXPECT_EQ(received.size(), c.messages);
+        std::vector<std::string> arrived;
+        for (auto const& message : received)
+            arrived.insert(arrived.end(), message.begin(), message.end());
+        ASSERT_EQ(arrived.size(), files.size());
+        for (std::size_t i = 0; i < files.size(); ++i)
+            EXPECT_EQ(arrived[i], files[i].nativePath());
+    }
+}
+
 // Whoever holds the lock beside the socket serves; a second server at the same path does
 // not take the channel over, and the place is free again once the first has gone.
 TEST_F(DocumentChannelHostile, OneServerPerPath)
