@@ -64,6 +64,9 @@ int StartUp(std::vector<std::string> const& documents)
     for (std::string const& document : documents)
         if (!document.empty())
             files.emplace_back(document); // Made absolute from this program's folder.
+    g_app->onHandOverDelayed = [] {
+        std::fprintf(stderr, "larkspan: the running Larkspan does not answer; still trying to reach it\n");
+    };
     switch (g_app->serveOrHandOver(DocumentChannelKey(), files)) {
     case fw::Application::Launch::HandedOver:
         ShutDown();
@@ -72,6 +75,10 @@ int StartUp(std::vector<std::string> const& documents)
         std::fprintf(stderr, "larkspan: the running Larkspan ended before it answered\n");
         ShutDown();
         return 1;
+    case fw::Application::Launch::Unreached:
+        std::fprintf(stderr, "larkspan: the running Larkspan could not be reached; opening %s instead\n",
+                     files.empty() ? "a new window" : "the files in a new window");
+        break;
     case fw::Application::Launch::Serving:
     case fw::Application::Launch::Alone:
         break;

@@ -15,7 +15,8 @@ void OpenDefaultWindow();
 // The whole run: start-up, the event loop and the clean-up; gives the exit code. Documents
 // named on the command line open once the main window is open. When Larkspan already runs
 // for this user, they go to that program instead (none: its window comes forward), and
-// this one ends once that program has opened them; with 1 when it went away first.
+// this one ends once that program has opened them; with 1 when it went away first. When
+// that program cannot be reached for long, this one runs on its own after all, and says why.
 int StartUp(std::vector<std::string> const& documents = {});
 // The key of the channel through which a second start hands documents over: the data
 // folder, so that separate data folders (and the tests) never meet.

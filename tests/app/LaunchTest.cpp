@@ -2,16 +2,20 @@
 #include "framework/ui/DocumentChannel.h"
 #include "support/TempDir.h"
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -113,6 +117,14 @@ protected:
         }, PatienceMs);
     }
 
+    // Where the launches' channel lives: its lock file is this with ".lock" added.
+    std::string Channel() const
+    {
+        std::string const key = root.file("data/tollerwick/Larkspan");
+        return root.file("run") + "/" +
+            QString::fromStdString(fw::Application::documentChannelPath(key)).section('/', -1).toStdString();
+    }
+
     test::TempDir root;
     std::vector<std::unique_ptr<QProcess>> processes;
 };
@@ -156,11 +168,8 @@ TEST_F(Launches, AProgramHeldUpStillGetsTheDocumentOnce)
 // does not open the document itself.
 TEST_F(Launches, AServingProgramThatNeverAnswersIsReported)
 {
-    std::string const key = root.file("data/tollerwick/Larkspan");
-    std::string const channel = root.file("run") + "/" +
-        QString::fromStdString(fw::Application::documentChannelPath(key)).section('/', -1).toStdString();
     bool asked = false;
-    auto refusing = fw::startDocumentServer(channel, [&](std::vector<fw::FolderItem> const&) {
+    auto refusing = fw::startDocumentServer(Channel(), [&](std::vector<fw::FolderItem> const&) {
         asked = true;
         return false;
     });
@@ -172,6 +181,63 @@ TEST_F(Launches, AServingProgramThatNeverAnswersIsReported)
     EXPECT_NE(launch.exitCode(), 0);
     EXPECT_FALSE(launch.readAllStandardError().isEmpty());
     EXPECT_TRUE(Recent().empty());
+}
+
+// A cleaner of the temporary folder removes the running program's socket, or its lock file
+// too: it makes them again, and a later start still hands its document over to it.
+TEST_F(Launches, ARunningProgramWhoseChannelFilesAreRemovedStillGetsTheDocuments)
+{
+    struct Case { char const* name; bool lockToo; };
+    for (Case const c : {Case{"socket", false}, Case{"socket and lock", true}}) {
+        SCOPED_TRACE(c.name);
+        QProcess& first = Launch();
+        ASSERT_TRUE(Served());
+        ASSERT_EQ(::unlink(Channel().c_str()), 0);
+        if (c.lockToo) {
+            ASSERT_EQ(::unlink((Channel() + ".lock").c_str()), 0);
+            // A start before the lock file is back would rightly serve on its own.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(QString::fromStdString(Channel() + ".lock")); },
+                                        PatienceMs));
+        }
+        Launch({"plan.csv"});
+        EXPECT_TRUE(OneProgramLeft());
+        EXPECT_NE(first.state(), QProcess::NotRunning);
+        EXPECT_TRUE(Opened({root.file("plan.csv")}));
+        TearDown();
+        processes.clear();
+        std::remove(root.file("data/tollerwick/Larkspan/recentfiles").c_str());
+    }
+}
+
+// A program that holds the channel's lock but cannot be reached does not keep a start
+// waiting in silence: the start says so after a few seconds, and in the end opens its
+// files in a window of its own, which leaves the lock to its holder and serves no one.
+TEST_F(Launches, AStartThatReachesNoOneSaysSoAndOpensItsOwnWindow)
+{
+    std::string const lock = Channel() + ".lock";
+    int const held = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    QProcess& launch = Launch({"plan.csv"});
+    std::string said;
+    auto const says = [&](char const* words) {
+        return QTest::qWaitFor([&] {
+            said += launch.readAllStandardError().toStdString();
+            return said.find(words) != std::string::npos;
+        }, 2 * PatienceMs);
+    };
+    EXPECT_TRUE(says("does not answer")) << said;
+    EXPECT_TRUE(Recent().empty()) << "gave up without first saying that it waits";
+    EXPECT_TRUE(says("could not be reached")) << said;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Recent().empty(); }, PatienceMs));
+    EXPECT_EQ(Recent(), std::vector<std::string>{root.file("plan.csv")});
+    EXPECT_NE(launch.state(), QProcess::NotRunning) << "its own window stays open";
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Channel()))) << "it serves in the holder's place";
+    struct stat ours{}, named{};
+    ASSERT_EQ(::fstat(held, &ours), 0);
+    EXPECT_TRUE(::stat(lock.c_str(), &named) == 0 && named.st_ino == ours.st_ino) << "the lock file was replaced";
+    ::close(held);
 }
 
 } // namespace

@@ -286,6 +286,63 @@ TEST_F(DocumentChannelHostile, OneServerPerPath)
     EXPECT_EQ(start, fw::ServerStart::Serving);
 }
 
+bool IsSocket(std::string const& path)
+{
+    struct stat info{};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+bool IsPlainFile(std::string const& path)
+{
+    struct stat info{};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// A cleaner of the temporary folder may remove the socket or the lock file of a server that
+// has run for long; the server makes them again, so later starts still reach it and no
+// second program serves.
+TEST_F(DocumentChannelHostile, TheChannelsFilesAreMadeAgainWhenRemoved)
+{
+    ASSERT_TRUE(server);
+    std::string const lock = path + ".lock";
+    struct Case { char const* name; std::vector<std::string> removed; };
+    Case const cases[] = {
+        {"socket", {path}},
+        {"lock", {lock}},
+        {"both", {path, lock}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (std::string const& file : c.removed)
+            ASSERT_EQ(::unlink(file.c_str()), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return IsSocket(path) && IsPlainFile(lock); }, 30000));
+        fw::ServerStart start = fw::ServerStart::Serving;
+        EXPECT_FALSE(fw::startDocumentServer(path, [](std::vector<fw::FolderItem> const&) { return true; }, &start));
+        EXPECT_EQ(start, fw::ServerStart::OtherServes);
+        ExpectAnswered();
+    }
+}
+
+// What another program puts in the socket's place is neither replaced nor removed, not
+// even when the server goes; once the place is free again, the server listens there.
+TEST_F(DocumentChannelHostile, AFileInTheSocketsPlaceIsLeftAlone)
+{
+    ASSERT_TRUE(server);
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    std::ofstream(path) << "not ours";
+    QTest::qWait(3 * fw::DocumentChannelCheckMs);
+    EXPECT_EQ(test::contentOf(path), "not ours");
+
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return IsSocket(path); }, 30000));
+    ExpectAnswered();
+
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    std::ofstream(path) << "not ours";
+    server.reset();
+    EXPECT_EQ(test::contentOf(path), "not ours");
+}
+
 // A lock file that is not a plain file of this user is not trusted with deciding who serves.
 TEST_F(DocumentChannelHostile, AForeignLockFileServesNoOne)
 {

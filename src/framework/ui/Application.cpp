@@ -5,6 +5,7 @@
 #include "framework/ui/QtText.h"
 #include "framework/ui/Window.h"
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFileOpenEvent>
 #include <QGuiApplication>
@@ -65,6 +66,10 @@ void bringWindowForward()
 }
 
 constexpr unsigned long HandOverRetryMs = 50;
+// A serving program makes its socket again within seconds when it is removed; one not reached
+// for longer does not serve, or is stuck.
+constexpr qint64 HandOverDelayedMs = 3000;
+constexpr qint64 HandOverGiveUpMs = 15000;
 
 } // namespace
 
@@ -168,6 +173,9 @@ bool Application::isQuitting() const
 Application::Launch Application::serveOrHandOver(std::string const& key, std::vector<FolderItem> const& files)
 {
     std::string const path = documentChannelPath(key);
+    QElapsedTimer unreached;
+    unreached.start();
+    bool toldDelay = false;
     while (true) {
         ServerStart start = ServerStart::Failed;
         d->documentServer = startDocumentServer(path, [this](std::vector<FolderItem> const& files) {
@@ -183,8 +191,16 @@ Application::Launch Application::serveOrHandOver(std::string const& key, std::ve
         case Delivery::Unanswered:
             return Launch::Unanswered;
         case Delivery::NotDelivered:
-            // The program holding the lock is not listening yet, or is ending: ask again,
-            // and serve once it has gone.
+            // The program holding the lock is not listening yet, is ending, or makes its
+            // socket again: ask again, and serve once it has gone. The lock stays with it
+            // even when it is given up on.
+            if (unreached.elapsed() >= HandOverGiveUpMs)
+                return Launch::Unreached;
+            if (!toldDelay && unreached.elapsed() >= HandOverDelayedMs) {
+                toldDelay = true;
+                if (onHandOverDelayed)
+                    onHandOverDelayed();
+            }
             QThread::msleep(HandOverRetryMs);
             break;
         }

@@ -44,12 +44,15 @@ public:
     // One program per user and key serves the documents of later starts; programs started
     // with different keys never meet. Each start either becomes that program or hands its
     // files over (none: it asks for the running program's window) and waits until they are
-    // opened, however long the serving program is busy.
+    // opened, however long the serving program is busy. A program that holds the key but
+    // cannot be reached is tried for a while (onHandOverDelayed tells after a few seconds),
+    // and then left to itself.
     enum class Launch {
         Serving,    // This program serves: see listenForDocuments.
         HandedOver, // The serving program has taken the files; this start is done.
         Unanswered, // The serving program went away without answering.
         Alone,      // Nobody can serve under the key here; this program runs on its own.
+        Unreached,  // The program that serves could not be reached; this one runs on its own.
     };
     Launch serveOrHandOver(std::string const& key, std::vector<FolderItem> const& files);
     // Serves under the key: documents that arrive raise onOpenDocument, one by one, in order,
@@ -67,6 +70,9 @@ public:
     std::function<void()> onActivate;             // The application became active.
     std::function<bool()> onCancelClose;          // True cancels the quit.
     std::function<void(FolderItem const&)> onOpenDocument; // A document handed over by the system.
+    // Raised once by serveOrHandOver when the serving program has not been reached for a few
+    // seconds; it goes on trying.
+    std::function<void()> onHandOverDelayed;
     // True holds documents handed over by another start back, as a modal window does, until
     // it gives false; they are neither opened nor answered meanwhile.
     std::function<bool()> onDocumentsWait;

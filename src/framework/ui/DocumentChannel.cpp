@@ -11,12 +11,15 @@
 #include <QPointer>
 #include <QTimer>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace fw {
@@ -28,8 +31,9 @@ constexpr qsizetype HeaderSize = sizeof Header - 1;
 constexpr qsizetype MaxMessageBytes = MaxDocumentMessageBytes;
 // How often a message that waits for a modal window to close looks again.
 constexpr int ModalRetryMs = 100;
-// Connecting to a local socket is immediate unless the listener's queue is full.
-constexpr int ConnectWaitMs = 30000;
+// Connecting to a local socket is immediate unless the listener's queue is full; a start
+// that waits longer has not reached the program, and tries again.
+constexpr int ConnectWaitMs = 1000;
 
 // The other end of a connected local socket runs as this user.
 bool peerIsThisUser(qintptr descriptor)
@@ -64,6 +68,67 @@ ServerStart takeServingLock(std::string const& path, int& descriptor)
     return result;
 }
 
+// Which file a path named when it was looked at, to tell the socket a server made from
+// whatever else may be at its path later.
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+bool isSocketMade(struct stat const& info, FileId const& made)
+{
+    return S_ISSOCK(info.st_mode) && info.st_dev == made.device && info.st_ino == made.inode;
+}
+
+// Puts the bound socket at the path: over what is there when told to replace it, else only
+// while the place is free.
+bool placeSocket(std::string const& bound, std::string const& path, bool replace)
+{
+    if (replace)
+        return ::rename(bound.c_str(), path.c_str()) == 0;
+    if (::link(bound.c_str(), path.c_str()) == 0)
+        return true;
+    // A file system that gives no second names: the place is taken if it is still free.
+    struct stat info {};
+    return errno != EEXIST && ::lstat(path.c_str(), &info) != 0 && errno == ENOENT &&
+        ::rename(bound.c_str(), path.c_str()) == 0;
+}
+
+// A socket listening at the path that only this user can reach. It is bound in a private
+// folder beside the path and put in place once it is the user's alone, so nobody else can
+// reach it meanwhile; it is not known to Qt by the path, so Qt never removes what is there.
+// Gives the listening descriptor, or -1.
+int makeListeningSocket(std::string const& path, bool replace, FileId& made)
+{
+    std::size_t const slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    folder += ".larkspan-XXXXXX";
+    if (!::mkdtemp(folder.data()))
+        return -1;
+    std::string const bound = folder + "/s";
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    int descriptor = -1;
+    if (bound.size() < sizeof address.sun_path && path.size() < sizeof address.sun_path) {
+        std::memcpy(address.sun_path, bound.c_str(), bound.size() + 1);
+        descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    }
+    struct stat info {};
+    bool const placed = descriptor >= 0 &&
+        ::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::listen(descriptor, SOMAXCONN) == 0 && ::chmod(bound.c_str(), 0700) == 0 &&
+        ::lstat(bound.c_str(), &info) == 0 && placeSocket(bound, path, replace);
+    ::unlink(bound.c_str());
+    ::rmdir(folder.c_str());
+    if (!placed) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        return -1;
+    }
+    made = {info.st_dev, info.st_ino};
+    return descriptor;
+}
+
 // The paths of a whole message; nothing while it is incomplete. Sets refused for bytes
 // that cannot be the start of a message.
 std::optional<std::vector<FolderItem>> parseMessage(QByteArray const& bytes, bool& refused)
@@ -95,12 +160,16 @@ std::optional<std::vector<FolderItem>> parseMessage(QByteArray const& bytes, boo
 
 class DocumentServer final : public QLocalServer {
 public:
-    DocumentServer(int lock, std::function<bool(std::vector<FolderItem> const&)> received, std::function<bool()> wait)
-        : m_lock(lock), m_received(std::move(received)), m_wait(std::move(wait))
+    DocumentServer(std::string path, int lock, std::function<bool(std::vector<FolderItem> const&)> received,
+                   std::function<bool()> wait)
+        : m_path(std::move(path)), m_lock(lock), m_received(std::move(received)), m_wait(std::move(wait))
     {
         m_retry.setSingleShot(true);
         m_retry.setInterval(ModalRetryMs);
         connect(&m_retry, &QTimer::timeout, this, [this] { deliver(); });
+        m_check.setInterval(DocumentChannelCheckMs);
+        connect(&m_check, &QTimer::timeout, this, [this] { keepInPlace(); });
+        m_check.start();
         connect(this, &QLocalServer::newConnection, this, [this] {
             while (QLocalSocket* client = nextPendingConnection())
                 serve(client);
@@ -112,11 +181,70 @@ public:
         // Clients still waiting are hung up on with the server, unanswered, so their
         // senders know that their documents were not opened.
         close();
+        // Only the socket this server made goes, and before the lock, so that it is never
+        // the socket of a program that serves after it.
+        struct stat info {};
+        if (::lstat(m_path.c_str(), &info) == 0 && isSocketMade(info, m_socket))
+            ::unlink(m_path.c_str());
         if (m_lock >= 0)
             ::close(m_lock);
     }
 
+    // Listens at the path on a socket of its own, replacing what is there or only where the
+    // place is free.
+    bool listenAtPath(bool replace)
+    {
+        FileId made;
+        int const descriptor = makeListeningSocket(m_path, replace, made);
+        if (descriptor < 0)
+            return false;
+        // Starts that reached the socket this one takes the place of are served, not dropped.
+        for (bool timedOut = false; isListening() && !timedOut;)
+            waitForNewConnection(0, &timedOut);
+        close();
+        m_socket = made;
+        if (listen(static_cast<qintptr>(descriptor)))
+            return true;
+        ::close(descriptor);
+        return false;
+    }
+
 private:
+    // A program that runs for long may find its files removed by a cleaner of the temporary
+    // folder. Its socket is made again while it holds the lock, which makes the path its
+    // own; a lock file that is gone is made again too, unless another program got there
+    // first, which from then on serves. Nothing another program put there is touched.
+    void keepInPlace()
+    {
+        if (!holdsLockFile())
+            return;
+        struct stat info {};
+        if (::lstat(m_path.c_str(), &info) == 0) {
+            if (isSocketMade(info, m_socket) && !isListening())
+                listenAtPath(true); // Qt stops listening when accepting fails.
+            return;
+        }
+        if (errno == ENOENT)
+            listenAtPath(false);
+    }
+
+    bool holdsLockFile()
+    {
+        struct stat held {}, named {};
+        if (::fstat(m_lock, &held) != 0)
+            return false;
+        if (::lstat((m_path + ".lock").c_str(), &named) == 0)
+            return named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+        if (errno != ENOENT)
+            return false;
+        int descriptor = -1;
+        if (takeServingLock(m_path, descriptor) != ServerStart::Serving)
+            return false;
+        ::close(m_lock);
+        m_lock = descriptor;
+        return true;
+    }
+
     struct Pending {
         std::vector<FolderItem> files;
         QPointer<QLocalSocket> client;
@@ -205,12 +333,15 @@ private:
         client->deleteLater();
     }
 
+    std::string m_path;
+    FileId m_socket;
     int m_lock;
     std::function<bool(std::vector<FolderItem> const&)> m_received;
     std::function<bool()> m_wait;
     std::deque<Pending> m_pending;
     bool m_delivering = false;
     QTimer m_retry;
+    QTimer m_check;
 };
 
 } // namespace
@@ -225,13 +356,10 @@ std::unique_ptr<QObject> startDocumentServer(std::string const& path,
     start = takeServingLock(path, lock);
     if (start != ServerStart::Serving)
         return nullptr;
-    auto server = std::make_unique<DocumentServer>(lock, std::move(received), std::move(wait));
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    QString const name = toQt(path);
+    auto server = std::make_unique<DocumentServer>(path, lock, std::move(received), std::move(wait));
     // Whoever holds the lock serves, so a socket found there was left behind by a program
     // that ended without closing it.
-    QLocalServer::removeServer(name);
-    if (!server->listen(name)) {
+    if (!server->listenAtPath(true)) {
         start = ServerStart::Failed;
         return nullptr;
     }

@@ -18,6 +18,8 @@ namespace fw {
 constexpr long long MaxDocumentMessageBytes = 1 << 20;
 // A client that has not sent a whole message by then is hung up on.
 constexpr int DocumentClientIdleMs = 5000;
+// How often the server looks whether its socket and lock files are still in place.
+constexpr int DocumentChannelCheckMs = 2000;
 
 // Which program serves is decided by an advisory lock on the file beside the socket (its
 // path with ".lock" added), taken before listening and held while the server lives, so
@@ -31,14 +33,15 @@ enum class ServerStart {
 // Serves at the path. Messages are handled one at a time, in the order they came, from the
 // event loop and only while no modal window runs and wait (when set) gives false; received
 // gives whether it handled the files, and the sender is answered after that. Null unless the
-// result is Serving.
+// result is Serving. While it serves, a socket or lock file that was removed is made again
+// within a few seconds; what another program put in their place is never touched.
 std::unique_ptr<QObject> startDocumentServer(std::string const& path,
                                              std::function<bool(std::vector<FolderItem> const&)> received,
                                              ServerStart* result = nullptr, std::function<bool()> wait = {});
 
 enum class Delivery {
     Answered,     // The serving program has handled the files.
-    NotDelivered, // No program took the message: none listens there (yet).
+    NotDelivered, // No program took the message: none listens there (yet), or it takes no one in.
     Unanswered,   // The message went out and the program went away without answering.
 };
 // Sends the files to the program listening at the path and waits, however long it takes,
