@@ -9,28 +9,32 @@ namespace {
 
 constexpr std::string_view MemberName = "project.xml";
 
-// A paragraph, in whatever namespace, ends with a line end of its own.
-bool IsParagraph(fw::XmlNode const& node)
+// A paragraph ends with a line end of its own, and a line break is one; in whatever
+// namespace.
+bool EndsALine(fw::XmlNode const& node)
 {
     if (!node.isElement())
         return false;
     std::string const name = node.name();
     std::size_t const colon = name.rfind(':');
-    return std::string_view(name).substr(colon == std::string::npos ? 0 : colon + 1) == "p";
+    std::string_view const local = std::string_view(name).substr(colon == std::string::npos ? 0 : colon + 1);
+    return local == "p" || local == "br";
 }
 
 // White space alone between two inline elements ("<b>x</b> <i>y</i>") parts their words, as
-// one space; anywhere else it is only the layout of the XML.
+// one space; anywhere else, beside a paragraph or a line break too, it is only the layout of
+// the XML.
 bool PartsWords(fw::XmlNode const& blank)
 {
     fw::XmlNode const before = blank.previousSibling();
     fw::XmlNode const after = blank.nextSibling();
-    return !before.isNull() && !after.isNull() && !IsParagraph(before) && !IsParagraph(after);
+    return !before.isNull() && !after.isNull() && !EndsALine(before) && !EndsALine(after);
 }
 
 // The notes as the text the package holds: the text and CDATA inside the node in document
-// order, references decoded, each paragraph followed by a CR; every other tag is dropped and
-// its text kept. The walk does not recurse, since a package may nest elements deeply.
+// order, references decoded, each paragraph and each line break followed by a CR; every
+// other tag is dropped and its text kept. The walk does not recurse, since a package may nest
+// elements deeply.
 std::string NotesOf(fw::XmlNode const& top)
 {
     std::string notes;
@@ -47,7 +51,7 @@ std::string NotesOf(fw::XmlNode const& top)
             continue;
         }
         for (;;) {
-            if (IsParagraph(node))
+            if (EndsALine(node))
                 notes += fw::chr(13);
             if (node == top)
                 return notes;

@@ -114,6 +114,9 @@ TEST(ForeignFiles, OpenAsTheTasksTheyHoldAndSaveBackExactlyThose)
         { "package in UTF-16 with its mark", Format::Package,
           package(utf16(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><r><t name=\"Café ✓\"/></r>", false)),
           { "0|Café ✓|0|0|0|" } },
+        { "package with a line break in its notes", Format::Package,
+          package("<project><task name=\"a\"><notes><p>one<br/>two</p></notes></task></project>"),
+          { "0|a|0|0|0|one\\ntwo\\n" } },
         { "package named exactly, after one in other letter case", Format::Package,
           ownArchive({ { "Project.XML", "<r><t name=\"other\"/></r>" }, { "project.xml", "<r><t name=\"exact\"/></r>" } }),
           { "0|exact|0|0|0|" } },
@@ -121,11 +124,15 @@ TEST(ForeignFiles, OpenAsTheTasksTheyHoldAndSaveBackExactlyThose)
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
         std::optional<TaskList> const tasks = read(c.format, c.bytes);
-        ASSERT_TRUE(tasks);
+        EXPECT_TRUE(tasks);
+        if (!tasks)
+            continue;
         std::vector<std::string> rows;
         for (auto const& task : *tasks)
             rows.push_back(task->toCSVString());
         EXPECT_EQ(rows, c.rows);
+        if (rows != c.rows)
+            continue;
         // Saved in either format, exactly those rows, which open again as the same tasks.
         std::string const saved = CSVDocument::Write(refsOf(*tasks));
         EXPECT_EQ(saved, joined(c.rows, "\n", ""));

@@ -144,6 +144,12 @@ TEST(PackageImport, ReadsNotesAsTheirTextWithoutMarkup)
         { "<notes><b>x</b>\n   <![CDATA[y]]> <i>z</i></notes>", "x y z" },
         { "\n  <notes>\n    <p>one</p>\n    <p>two</p>\n  </notes>\n", "one\rtwo\r" },
         { "<notes><![CDATA[  ]]></notes>", "  " },
+        // A line break is a line end, as a paragraph's end is; white space beside it is layout.
+        { "<notes><p>one<br/>two</p></notes>", "one\rtwo\r" },
+        { "<notes><p>one<br></br>two<br/></p></notes>", "one\rtwo\r\r" },
+        { "<notes><x:p xmlns:x=\"urn:n\">one<x:br/>two</x:p></notes>", "one\rtwo\r" },
+        { "<notes><b>x</b> <br/>\n  <i>y</i></notes>", "x\ry" },
+        { "<notes><p>a<BR/>b<brx/>c</p></notes>", "abc\r" },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.children.substr(0, 80));
