@@ -6,6 +6,7 @@
 #include "document/MrOlvertonPackage.h"
 #include "document/ZipCSVDocument.h"
 #include "framework/files/AtomicWrite.h"
+#include "framework/text/Convert.h"
 #include "framework/ui/Services.h"
 #include "ui/MainWindow.h"
 #include <cerrno>
@@ -74,6 +75,12 @@ std::string ReasonOfRefusal(ReadRefusal const& refusal, char const* notADocument
         return "protected with a password";
     case ReadRefusal::Reason::TooLarge:
         return TooLarge();
+    case ReadRefusal::Reason::UnknownEncoding: {
+        // The name is the file's own text, which may be of any length.
+        constexpr std::ptrdiff_t Shown = 40;
+        std::string const name = fw::len(refusal.encoding) > Shown ? fw::left(refusal.encoding, Shown) + "…" : refusal.encoding;
+        return "written in an encoding Larkspan cannot read (" + name + ")";
+    }
     }
     return "damaged";
 }

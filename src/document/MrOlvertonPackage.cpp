@@ -98,9 +98,13 @@ std::optional<TaskList> MrOlvertonPackage::Read(std::string_view archive, ReadRe
         Refuse(refusal, error, method);
         return std::nullopt;
     }
-    std::optional<fw::XmlDocument> const document = fw::XmlDocument::parse(xml, MaxDocumentBytes);
+    fw::XmlRefusal why;
+    std::optional<fw::XmlDocument> const document = fw::XmlDocument::parse(xml, MaxDocumentBytes, &why);
     if (!document) {
-        Refuse(refusal, ReadRefusal::Reason::Damaged);
+        if (why.reason == fw::XmlRefusal::Reason::UnknownEncoding)
+            RefuseEncoding(refusal, std::move(why.encoding));
+        else
+            Refuse(refusal, ReadRefusal::Reason::Damaged);
         return std::nullopt;
     }
     TaskList tasks;

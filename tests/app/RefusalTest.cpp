@@ -86,6 +86,9 @@ TEST_F(Refusals, OpenNamesTheFileAndWhyItWasRefused)
          }(),
          "protected with a password"},
         {"broken.olverton", test::zipArchive({test::storedMember("project.xml", "<project><task")}), "damaged"},
+        {"klingon.olverton",
+         test::zipArchive({test::storedMember("project.xml", "<?xml version='1.0' encoding='x-klingon'?><project><task name='\xe9'/></project>")}),
+         "written in an encoding Larkspan cannot read (x-klingon)"},
         {"many.csv", tooManyTasks, "more than 2,000,000 tasks or 256 MiB"},
     };
     for (Case const& c : cases) {

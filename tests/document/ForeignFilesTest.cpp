@@ -16,15 +16,26 @@ namespace {
 
 enum class Format { TextRows, Own, Package };
 
-std::string utf16(std::u16string_view text, bool bigEndian)
+enum class Mark { With, Without };
+
+std::string utf16(std::u16string_view text, bool bigEndian, Mark mark = Mark::With)
 {
-    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    std::string bytes = mark == Mark::Without ? "" : bigEndian ? "\xFE\xFF" : "\xFF\xFE";
     for (char16_t unit : text) {
         char const high = static_cast<char>(unit >> 8);
         char const low = static_cast<char>(unit & 0xFF);
         bytes += bigEndian ? high : low;
         bytes += bigEndian ? low : high;
     }
+    return bytes;
+}
+
+std::string utf32(std::u32string_view text, bool bigEndian)
+{
+    std::string bytes;
+    for (char32_t c : text)
+        for (int i = 0; i < 4; ++i)
+            bytes += static_cast<char>(c >> (8 * (bigEndian ? 3 - i : i)));
     return bytes;
 }
 
@@ -114,6 +125,41 @@ TEST(ForeignFiles, OpenAsTheTasksTheyHoldAndSaveBackExactlyThose)
         { "package in UTF-16 with its mark", Format::Package,
           package(utf16(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><r><t name=\"Café ✓\"/></r>", false)),
           { "0|Café ✓|0|0|0|" } },
+        // Declarations as Python's ElementTree writes them, which name the encoding as the
+        // program asked for it.
+        { "package declared latin-1", Format::Package,
+          package("<?xml version='1.0' encoding='latin-1'?>\n<project><task depth=\"1\" name=\"Caf\xe9\">"
+                  "<notes><p>na\xefve \xbd</p></notes></task></project>"),
+          { "1|Café|0|0|0|naïve ½\\n" } },
+        { "package declared iso8859_15", Format::Package,
+          package("<?xml version='1.0' encoding='iso8859_15'?>\n<project><task name=\"\xa4 \xbd\"/></project>"),
+          { "0|€ œ|0|0|0|" } },
+        { "package declared cp1252", Format::Package,
+          package("<?xml version='1.0' encoding='cp1252'?>\n<project><task name=\"\x93\x80\x94\"/></project>"),
+          { "0|“€”|0|0|0|" } },
+        { "package declared x-cp1252", Format::Package,
+          package("<?xml version='1.0' encoding='x-cp1252'?>\n<project><task name=\"\x93\x80\x94\"/></project>"),
+          { "0|“€”|0|0|0|" } },
+        { "package declared utf_8", Format::Package,
+          package("<?xml version='1.0' encoding='utf_8'?>\n<project><task name=\"Café ✓\"/></project>"),
+          { "0|Café ✓|0|0|0|" } },
+        { "package declared mac_roman", Format::Package,
+          package("<?xml version='1.0' encoding='mac_roman'?>\n<project><task name=\"Caf\x8e \xa5\"/></project>"),
+          { "0|Café •|0|0|0|" } },
+        { "package declared windows-1252, in UTF-8 with a byte windows-1252 lacks", Format::Package,
+          package("<?xml version='1.0' encoding='windows-1252'?>\n<project><task name=\"Ánh ✓\"/></project>"),
+          { "0|Ánh ✓|0|0|0|" } },
+        { "package declared in an unknown encoding, in UTF-8", Format::Package,
+          package("<?xml version='1.0' encoding='x-klingon'?>\n<project><task name=\"Café ✓\"/></project>"),
+          { "0|Café ✓|0|0|0|" } },
+        { "package in UTF-16 LE without mark or declaration", Format::Package,
+          package(utf16(u"<project><task name=\"Café ✓\"/></project>", false, Mark::Without)), { "0|Café ✓|0|0|0|" } },
+        { "package in UTF-16 BE without mark or declaration", Format::Package,
+          package(utf16(u"<project><task name=\"Café ✓\"/></project>", true, Mark::Without)), { "0|Café ✓|0|0|0|" } },
+        { "package in UTF-32 LE without mark or declaration", Format::Package,
+          package(utf32(U"<project><task name=\"Café 🎉\"/></project>", false)), { "0|Café 🎉|0|0|0|" } },
+        { "package in UTF-32 BE without mark or declaration", Format::Package,
+          package(utf32(U"<project><task name=\"Café 🎉\"/></project>", true)), { "0|Café 🎉|0|0|0|" } },
         { "package with a line break in its notes", Format::Package,
           package("<project><task name=\"a\"><notes><p>one<br/>two</p></notes></task></project>"),
           { "0|a|0|0|0|one\\ntwo\\n" } },
@@ -158,10 +204,40 @@ TEST(ForeignFiles, RefuseTextThatDoesNotDecode)
         EXPECT_FALSE(CSVDocument::Read(bytes));
         EXPECT_FALSE(ZipCSVDocument::Read(member(bytes)));
     }
-    for (char const* xml : { "<?xml version=\"1.0\" encoding=\"x-no-such-encoding\"?><r><t name=\"a\"/></r>",
+    for (char const* xml : { "<?xml version=\"1.0\" encoding=\"x-no-such-encoding\"?><r><t name=\"\xe9\"/></r>",
                              "<?xml version=\"1.0\" encoding=\"windows-1252\"?><r><t name=\"\x81\"/></r>" }) {
         SCOPED_TRACE(xml);
         EXPECT_FALSE(MrOlvertonPackage::Read(package(xml)));
+    }
+}
+
+// What cannot be read as its author meant is refused, with the reason: never opened as bytes
+// in the wrong encoding.
+TEST(ForeignFiles, RefuseWhatIsInAnUnknownEncoding)
+{
+    using Reason = ReadRefusal::Reason;
+    struct Case {
+        char const* what;
+        std::string bytes;
+        Reason reason;
+        std::string encoding = {};
+    };
+    Case const cases[] = {
+        { "package in an unknown encoding, not UTF-8",
+          package("<?xml version='1.0' encoding='x-klingon'?>\n<project><task name=\"Caf\xe9\"/></project>"),
+          Reason::UnknownEncoding, "x-klingon" },
+        { "package in an unknown encoding, not UTF-8, spelled oddly",
+          package("<?xml version=\"1.0\" encoding=\"latin/1\"?><project><task name=\"\xe9\"/></project>"),
+          Reason::UnknownEncoding, "latin/1" },
+        { "package in a known encoding, bytes not in it",
+          package("<?xml version='1.0' encoding='cp1252'?><project><task name=\"\x81\"/></project>"), Reason::Damaged },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReadRefusal refusal;
+        EXPECT_FALSE(MrOlvertonPackage::Read(c.bytes, &refusal));
+        EXPECT_EQ(refusal.reason, c.reason);
+        EXPECT_EQ(refusal.encoding, c.encoding);
     }
 }
 

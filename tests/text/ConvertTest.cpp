@@ -482,6 +482,15 @@ TEST(Characters, InvalidBytesCountAsOneEach)
     }
 }
 
+TEST(Characters, ValidUtf8IsWellFormedThroughout)
+{
+    for (char const* text : { "", "plain", "Café ✓ 🎉", "\xed\x9f\xbf", "\xf4\x8f\xbf\xbf" })
+        EXPECT_TRUE(fw::isValidUtf8(text)) << text;
+    for (char const* text : { "\xff", "a\x80z", "Caf\xc3", "\xe2\x82z", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80",
+                              "\xf0\x9f\x98", "ok \xe9" })
+        EXPECT_FALSE(fw::isValidUtf8(text)) << text;
+}
+
 TEST(Trim, AsciiWhiteSpaceOnly)
 {
     EXPECT_EQ(fw::trim(" \t\r\n\v\fa b \t\r\n\v\f"), "a b");

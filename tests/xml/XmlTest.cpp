@@ -136,6 +136,12 @@ TEST(Xml, ReadsTextInTheEncodingItsMarkOrDeclarationNames)
         { "UTF-32 LE with its mark", wide(document, 4, false, true) },
         { "UTF-32 BE with its mark", wide(document, 4, true, true) },
         { "UTF-8 declared as UTF-16", "<?xml version=\"1.0\" encoding=\"utf-16\"?><r v=\"Café 🎉\">é</r>" },
+        { "UTF-16 LE without mark or declaration", wide(document, 2, false, false) },
+        { "UTF-16 BE without mark or declaration", wide(document, 2, true, false) },
+        { "UTF-32 LE without mark or declaration", wide(document, 4, false, false) },
+        { "UTF-32 BE without mark or declaration", wide(document, 4, true, false) },
+        { "declared latin-1", "<?xml version='1.0' encoding='latin-1'?>\n<r v=\"Caf\xe9 &#127881;\">\xe9</r>" },
+        { "declared in an unknown encoding, in UTF-8", "<?xml version='1.0' encoding='x-no-such'?><r v=\"Café 🎉\">é</r>" },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -150,7 +156,12 @@ TEST(Xml, ReadsTextInTheEncodingItsMarkOrDeclarationNames)
 
 TEST(Xml, RefusesTextThatCannotBeDecodedOrDecodesBeyondTheLimit)
 {
-    EXPECT_FALSE(fw::XmlDocument::parse("<?xml version=\"1.0\" encoding=\"no-such\"?><r/>"));
+    fw::XmlRefusal refusal;
+    EXPECT_FALSE(fw::XmlDocument::parse("<?xml version=\"1.0\" encoding=\"no-such\"?><r>\xe9</r>", SIZE_MAX, &refusal));
+    EXPECT_EQ(refusal.reason, fw::XmlRefusal::Reason::UnknownEncoding);
+    EXPECT_EQ(refusal.encoding, "no-such");
+    EXPECT_FALSE(fw::XmlDocument::parse("<?xml version=\"1.0\" encoding=\"no-such\"?><r>", SIZE_MAX, &refusal));
+    EXPECT_EQ(refusal.reason, fw::XmlRefusal::Reason::Malformed);
     EXPECT_FALSE(fw::XmlDocument::parse("<?xml version=\"1.0\" encoding=\"windows-1252\"?><r>\x81</r>"));
     EXPECT_FALSE(fw::XmlDocument::parse(wide(U"<r>é</r>", 2, false, true) + "x"));
     // Twenty euro signs: one byte each in the file, three each in UTF-8.

@@ -512,6 +512,19 @@ std::ptrdiff_t len(std::string_view text)
     return count;
 }
 
+bool isValidUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) < 0x80)
+            continue;
+        std::size_t const size = charSize(text, i);
+        if (size == 1)
+            return false;
+        i += size - 1;
+    }
+    return true;
+}
+
 std::string left(std::string_view text, std::ptrdiff_t count)
 {
     return std::string(text.substr(0, byteOffset(text, count)));

@@ -70,6 +70,8 @@ std::string ucase(std::string_view text);
 std::string lcase(std::string_view text);
 
 std::ptrdiff_t len(std::string_view text);
+// Whether every byte belongs to a well-formed UTF-8 sequence.
+bool isValidUtf8(std::string_view text);
 std::string left(std::string_view text, std::ptrdiff_t count);
 std::string right(std::string_view text, std::ptrdiff_t count);
 // From the character position start (positions before 1 count as 1); a negative length means

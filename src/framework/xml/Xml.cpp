@@ -1,5 +1,6 @@
 #include "framework/xml/Xml.h"
 
+#include "framework/text/Convert.h"
 #include "framework/text/Encodings.h"
 
 #include <pugixml.hpp>
@@ -46,8 +47,10 @@ std::string_view declaredEncoding(std::string_view text)
 }
 
 // What the text's first bytes say of its encoding: a byte order mark, or the first
-// characters of a document in a wide encoding without one. Nothing for a text whose bytes
-// are ASCII where its markup is, whose declaration then names the encoding.
+// character of a document in a wide encoding without one, which is always "<" (as XML's own
+// autodetection has it; the declaration, if any, then follows in the same encoding). Nothing
+// for a text whose bytes are ASCII where its markup is, whose declaration then names the
+// encoding.
 struct WideEncoding {
     char const* name = nullptr;
     std::size_t mark = 0;
@@ -60,7 +63,8 @@ WideEncoding wideEncodingOf(std::string_view text)
         WideEncoding encoding;
     };
     using namespace std::string_view_literals;
-    // UTF-32 before UTF-16: the UTF-16 LE mark begins the UTF-32 LE one.
+    // UTF-32 before UTF-16: the UTF-16 LE mark begins the UTF-32 LE one, and "<" in UTF-16 LE
+    // begins "<" in UTF-32 LE.
     static constexpr Start starts[] = {
         { "\xFF\xFE\0\0"sv, { "UTF-32LE", 4 } },
         { "\0\0\xFE\xFF"sv, { "UTF-32BE", 4 } },
@@ -68,8 +72,8 @@ WideEncoding wideEncodingOf(std::string_view text)
         { "\xFE\xFF"sv, { "UTF-16BE", 2 } },
         { "<\0\0\0"sv, { "UTF-32LE", 0 } },
         { "\0\0\0<"sv, { "UTF-32BE", 0 } },
-        { "<\0?\0"sv, { "UTF-16LE", 0 } },
-        { "\0<\0?"sv, { "UTF-16BE", 0 } },
+        { "<\0"sv, { "UTF-16LE", 0 } },
+        { "\0<"sv, { "UTF-16BE", 0 } },
     };
     for (Start const& start : starts)
         if (text.starts_with(start.bytes))
@@ -77,24 +81,49 @@ WideEncoding wideEncodingOf(std::string_view text)
     return {};
 }
 
+std::optional<std::string_view> converted(std::string_view text, std::string_view encoding, std::size_t maxBytes,
+                                          std::string& decoded)
+{
+    std::optional<std::string> utf8 = fw::convertToUtf8(text, encoding, maxBytes);
+    if (!utf8)
+        return std::nullopt;
+    decoded = std::move(*utf8);
+    return std::string_view(decoded);
+}
+
 // The text as UTF-8: as it is, or converted into decoded.
-std::optional<std::string_view> utf8Text(std::string_view text, std::size_t maxBytes, std::string& decoded)
+std::optional<std::string_view> utf8Text(std::string_view text, std::size_t maxBytes, std::string& decoded,
+                                         XmlRefusal& refusal)
 {
     if (text.starts_with("\xEF\xBB\xBF"))
         return text.substr(3);
-    WideEncoding const wide = wideEncodingOf(text);
-    std::string_view encoding = wide.name ? std::string_view(wide.name) : declaredEncoding(text);
-    if (encoding.empty() || fw::isUtf8EncodingName(encoding))
+    if (WideEncoding const wide = wideEncodingOf(text); wide.name)
+        return converted(text.substr(wide.mark), wide.name, maxBytes, decoded);
+    std::string_view const declared = declaredEncoding(text);
+    if (declared.empty())
         return text;
-    // A declaration that could be read byte by byte is not in a wide encoding, whatever it
-    // says: some writers declare UTF-16 for text they then store as UTF-8.
-    if (!wide.name && fw::isWideEncodingName(encoding))
-        return text;
-    std::optional<std::string> converted = fw::convertToUtf8(text.substr(wide.mark), encoding, maxBytes);
-    if (!converted)
+    // Some writers declare one encoding and store UTF-8 all the same, and most texts that
+    // name an encoding no converter knows are UTF-8 too: a text that cannot be read in the
+    // encoding it names is read as UTF-8 when it is UTF-8.
+    auto asUtf8 = [&]() -> std::optional<std::string_view> {
+        if (text.size() <= maxBytes && fw::isValidUtf8(text))
+            return text;
         return std::nullopt;
-    decoded = std::move(*converted);
-    return std::string_view(decoded);
+    };
+    std::optional<std::string> const encoding = fw::converterEncodingName(declared);
+    if (!encoding) {
+        if (std::optional<std::string_view> const utf8 = asUtf8())
+            return utf8;
+        refusal = XmlRefusal { XmlRefusal::Reason::UnknownEncoding, std::string(declared) };
+        return std::nullopt;
+    }
+    // A declaration that could be read byte by byte is not in a wide encoding, whatever it
+    // says.
+    if (fw::isUtf8EncodingName(*encoding) || fw::isWideEncodingName(*encoding))
+        return text;
+    if (std::optional<std::string_view> const utf8 = converted(text, *encoding, maxBytes, decoded))
+        return utf8;
+    return asUtf8();
 }
 
 } // namespace
@@ -156,13 +185,19 @@ XmlDocument::~XmlDocument() = default;
 XmlDocument::XmlDocument(XmlDocument&&) noexcept = default;
 XmlDocument& XmlDocument::operator=(XmlDocument&&) noexcept = default;
 
-std::optional<XmlDocument> XmlDocument::parse(std::string_view text, std::size_t maxBytes)
+std::optional<XmlDocument> XmlDocument::parse(std::string_view text, std::size_t maxBytes, XmlRefusal* refusal)
 {
+    XmlRefusal why;
+    if (refusal)
+        *refusal = why; // Malformed, unless the encoding says otherwise.
     XmlDocument result;
     std::string& decoded = result.m_impl->decoded;
-    std::optional<std::string_view> const utf8 = utf8Text(text, maxBytes, decoded);
-    if (!utf8)
+    std::optional<std::string_view> const utf8 = utf8Text(text, maxBytes, decoded, why);
+    if (!utf8) {
+        if (refusal)
+            *refusal = std::move(why);
         return std::nullopt;
+    }
     // The DOCTYPE is kept as a node only to be inspected: its entities are never expanded,
     // but a document that relies on them cannot be read as its author meant. The text is
     // UTF-8 by now, whatever its declaration still says.

@@ -51,17 +51,31 @@ private:
     pugi::xml_node_struct* m_node = nullptr;
 };
 
+// Why XmlDocument::parse() refused a text.
+struct XmlRefusal {
+    enum class Reason {
+        Malformed,       // Not well-formed, not valid in its encoding, or beyond the limit.
+        UnknownEncoding, // Declares an encoding that cannot be converted, and is not UTF-8.
+    };
+    Reason reason = Reason::Malformed;
+    std::string encoding; // For UnknownEncoding: the name as the declaration writes it.
+};
+
 class XmlDocument {
 public:
     ~XmlDocument();
     XmlDocument(XmlDocument&&) noexcept;
     XmlDocument& operator=(XmlDocument&&) noexcept;
 
-    // Nothing when the text is not well-formed XML, holds no element or declares entities.
-    // The encoding comes from a byte order mark or the XML declaration, which may name any
-    // encoding the system can convert; UTF-8 otherwise. A text in an encoding that cannot be
-    // converted, or that would be longer than maxBytes as UTF-8, is refused.
-    static std::optional<XmlDocument> parse(std::string_view text, std::size_t maxBytes = SIZE_MAX);
+    // Nothing when the text is not well-formed XML, holds no element or declares entities;
+    // refusal, when given, then says why. The encoding comes from a byte order mark, the
+    // first character of a wide text, or the XML declaration, which may name any encoding
+    // the system can convert (fw::converterEncodingName); UTF-8 otherwise. A text that cannot
+    // be read in the encoding it declares (unknown, or not valid in it) is read as UTF-8 when
+    // it is valid UTF-8. Any other text that is not valid in its encoding, or that would be
+    // longer than maxBytes as UTF-8, is refused.
+    static std::optional<XmlDocument> parse(std::string_view text, std::size_t maxBytes = SIZE_MAX,
+                                            XmlRefusal* refusal = nullptr);
 
     XmlNode firstChild() const;
     // The first child that is an element: the root element.
