@@ -15,11 +15,9 @@ std::optional<TaskList> CSVDocument::Read(std::string_view bytes, ReadRefusal* r
         return std::nullopt;
     }
     std::string decoded;
-    std::optional<std::string_view> const text = RowTextOf(bytes, decoded);
-    if (!text) {
-        Refuse(refusal, ReadRefusal::Reason::Damaged);
+    std::optional<std::string_view> const text = RowTextOf(bytes, decoded, refusal);
+    if (!text)
         return std::nullopt;
-    }
     std::optional<TaskList> tasks = ReadRowTexts(*text, LineEnds::LfAfter);
     if (!tasks)
         Refuse(refusal, ReadRefusal::Reason::TooLarge);

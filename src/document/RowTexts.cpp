@@ -151,20 +151,57 @@ void AppendRowTasks(std::string_view text, std::size_t rows, TaskList& tasks)
     readLines(text, rows, tasks);
 }
 
-std::optional<std::string_view> RowTextOf(std::string_view bytes, std::string& decoded)
+RowEncoding RowEncodingOf(std::string_view bytes)
 {
+    using Kind = RowEncoding::Kind;
     if (bytes.starts_with("\xEF\xBB\xBF"))
-        return bytes.substr(3);
-    char const* const encoding = bytes.starts_with("\xFF\xFE") ? "UTF-16LE"
-        : bytes.starts_with("\xFE\xFF")                      ? "UTF-16BE"
-                                                             : nullptr;
-    if (!encoding)
-        return bytes;
-    std::optional<std::string> text = fw::convertToUtf8(bytes.substr(2), encoding, MaxDocumentBytes);
-    if (!text)
+        return { Kind::Utf8, 3 };
+    if (bytes.starts_with("\xFF\xFE"))
+        return { Kind::Utf16LE, 2 };
+    if (bytes.starts_with("\xFE\xFF"))
+        return { Kind::Utf16BE, 2 };
+    // In UTF-16 every character below U+0100 has a NUL, after its other byte in little-endian
+    // order and before it in big-endian: every other byte of a row, whose digits, separators
+    // and line end are such characters. So the first character (a depth's digit, or a line
+    // end) says the order, and the NULs of the rest of the first row must agree, up to its
+    // line end and the byte after (the NUL of a line end in little-endian order). A stray NUL
+    // in other text agrees with neither.
+    std::string_view row = bytes.substr(0, RowEncodingBytes);
+    if (std::size_t const lineEnd = row.find_first_of("\r\n"); lineEnd != std::string_view::npos)
+        row = row.substr(0, lineEnd + 2);
+    std::size_t nuls[2] = {}; // At even and at odd offsets.
+    for (std::size_t i = 0; i < row.size(); ++i)
+        nuls[i % 2] += row[i] == '\0';
+    if (nuls[0] == 0 && nuls[1] == 0)
+        return { Kind::Utf8 };
+    if (row.size() < 2)
+        return { Kind::NotText };
+    if (row[0] != '\0' && row[1] == '\0' && nuls[1] > nuls[0])
+        return { Kind::Utf16LE };
+    if (row[0] == '\0' && row[1] != '\0' && nuls[0] > nuls[1])
+        return { Kind::Utf16BE };
+    return { Kind::NotText };
+}
+
+std::optional<std::string_view> RowTextOf(std::string_view bytes, std::string& decoded, ReadRefusal* refusal)
+{
+    RowEncoding const encoding = RowEncodingOf(bytes);
+    std::string_view text = bytes.substr(encoding.mark);
+    if (encoding.kind == RowEncoding::Kind::Utf16LE || encoding.kind == RowEncoding::Kind::Utf16BE) {
+        char const* const name = encoding.kind == RowEncoding::Kind::Utf16LE ? "UTF-16LE" : "UTF-16BE";
+        std::optional<std::string> utf8 = fw::convertToUtf8(text, name, MaxDocumentBytes);
+        if (!utf8) {
+            Refuse(refusal, ReadRefusal::Reason::Damaged);
+            return std::nullopt;
+        }
+        decoded = std::move(*utf8);
+        text = decoded;
+    }
+    if (encoding.kind == RowEncoding::Kind::NotText || text.find('\0') != std::string_view::npos) {
+        Refuse(refusal, ReadRefusal::Reason::NotADocument);
         return std::nullopt;
-    decoded = std::move(*text);
-    return std::string_view(decoded);
+    }
+    return text;
 }
 
 std::optional<TaskList> ReadRowTexts(std::string_view text, LineEnds lineEnds)

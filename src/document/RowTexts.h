@@ -1,4 +1,5 @@
 #pragma once
+#include "document/ReadRefusal.h"
 #include "document/Task.h"
 #include <cstddef>
 #include <optional>
@@ -14,11 +15,27 @@ enum class LineEnds {
     LfAfter,   // LF after every row; the last row's line end may be missing, and starts no row.
 };
 
-// The rows of a row file's bytes as UTF-8 text. A UTF-8 byte order mark is dropped; a text
-// with a UTF-16 mark (either byte order) is decoded into decoded, which the result then
-// points into. Nothing when such a text is not valid UTF-16 or decodes beyond the document
-// limits.
-std::optional<std::string_view> RowTextOf(std::string_view bytes, std::string& decoded);
+// How a row file's bytes are encoded, told by a byte order mark or, for UTF-16 without one,
+// by the NULs of its first row. Only the first RowEncodingBytes are looked at, so that a
+// reader with only the start of the bytes in hand decides as one with all of them.
+struct RowEncoding {
+    enum class Kind {
+        Utf8,
+        Utf16LE,
+        Utf16BE,
+        NotText, // NULs that are not those of UTF-16.
+    };
+    Kind kind = Kind::Utf8;
+    std::size_t mark = 0; // The byte order mark's bytes.
+};
+inline constexpr std::size_t RowEncodingBytes = 4096;
+RowEncoding RowEncodingOf(std::string_view bytes);
+
+// The rows of a row file's bytes as UTF-8 text. A UTF-8 byte order mark is dropped; UTF-16
+// (either byte order, with or without a mark) is decoded into decoded, which the result then
+// points into. Nothing, and the reason in refusal, when such a text is not valid UTF-16 or
+// decodes beyond the document limits, and for any text with a NUL: text rows hold none.
+std::optional<std::string_view> RowTextOf(std::string_view bytes, std::string& decoded, ReadRefusal* refusal);
 // Nothing when the text holds more rows than a document may. An empty text is no rows.
 std::optional<TaskList> ReadRowTexts(std::string_view text, LineEnds lineEnds);
 std::string WriteRowTexts(TaskRefs const& tasks, LineEnds lineEnds);

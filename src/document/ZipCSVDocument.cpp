@@ -387,18 +387,21 @@ std::optional<TaskList> ZipCSVDocument::Read(std::string_view archive, ReadRefus
         return refused();
     piece.size = got;
     std::size_t inflated = got;
-    bool const utf16 = piece.text().starts_with("\xFF\xFE") || piece.text().starts_with("\xFE\xFF");
-    if (got < PieceSize || utf16) {
+    // The first piece holds as much of the member as tells its encoding.
+    RowEncoding const encoding = RowEncodingOf(piece.text());
+    if (encoding.kind == RowEncoding::Kind::NotText) {
+        Refuse(refusal, ReadRefusal::Reason::NotADocument);
+        return std::nullopt;
+    }
+    if (got < PieceSize || encoding.kind != RowEncoding::Kind::Utf8) {
         // UTF-16 is decoded whole: its line ends are not bytes to look for in the pieces.
         std::string bytes;
         if (got == PieceSize && !readRest(member, piece.text(), bytes))
             return refused();
         std::string decoded;
-        std::optional<std::string_view> const text = RowTextOf(bytes.empty() ? piece.text() : bytes, decoded);
-        if (!text) {
-            Refuse(refusal, ReadRefusal::Reason::Damaged);
+        std::optional<std::string_view> const text = RowTextOf(bytes.empty() ? piece.text() : bytes, decoded, refusal);
+        if (!text)
             return std::nullopt;
-        }
         // Our own members have no line end after the last row, but a member edited elsewhere
         // often has one; like text rows, it then ends that row and starts no further one.
         std::optional<TaskList> tasks = ReadRowTexts(*text, LineEnds::LfAfter);
@@ -406,9 +409,15 @@ std::optional<TaskList> ZipCSVDocument::Read(std::string_view archive, ReadRefus
             return refused();
         return tasks;
     }
-    if (piece.text().starts_with("\xEF\xBB\xBF")) { // A byte order mark is not a row's text.
-        std::memmove(piece.bytes.get(), piece.bytes.get() + 3, piece.size - 3);
-        piece.size -= 3;
+    if (encoding.mark > 0) { // A byte order mark is not a row's text.
+        std::memmove(piece.bytes.get(), piece.bytes.get() + encoding.mark, piece.size - encoding.mark);
+        piece.size -= encoding.mark;
+    }
+    // Text rows hold no NULs; past the first row they are no UTF-16 either.
+    auto holdsNul = [](char const* bytes, std::size_t size) { return std::memchr(bytes, 0, size) != nullptr; };
+    if (holdsNul(piece.bytes.get(), piece.size)) {
+        Refuse(refusal, ReadRefusal::Reason::NotADocument);
+        return std::nullopt;
     }
 
     RowParse parse(member.declaredSize());
@@ -439,6 +448,10 @@ std::optional<TaskList> ZipCSVDocument::Read(std::string_view archive, ReadRefus
         std::size_t const wanted = declaredLeft < FinalBytes ? FinalPieceSize : PieceSize;
         if (member.read(piece.bytes.get() + piece.size, wanted, got) != fw::ZipError::None)
             return refused();
+        if (holdsNul(piece.bytes.get() + piece.size, got)) {
+            Refuse(refusal, ReadRefusal::Reason::NotADocument);
+            return std::nullopt;
+        }
         piece.size += got;
         inflated += got;
         if (got < wanted)

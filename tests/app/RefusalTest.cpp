@@ -89,6 +89,9 @@ TEST_F(Refusals, OpenNamesTheFileAndWhyItWasRefused)
         {"klingon.olverton",
          test::zipArchive({test::storedMember("project.xml", "<?xml version='1.0' encoding='x-klingon'?><project><task name='\xe9'/></project>")}),
          "written in an encoding Larkspan cannot read (x-klingon)"},
+        {"nul.csv", std::string("0|Plan\0|0|0|0|\n", 15), "not a text file of tasks"},
+        {"nul.larkspan", test::zipArchive({test::storedMember("tallysheet.csv", std::string("0|Plan\0|0|0|0|", 14))}),
+         "not a Larkspan document"},
         {"many.csv", tooManyTasks, "more than 2,000,000 tasks or 256 MiB"},
     };
     for (Case const& c : cases) {

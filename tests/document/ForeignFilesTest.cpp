@@ -1,5 +1,6 @@
 #include "document/CSVDocument.h"
 #include "document/MrOlvertonPackage.h"
+#include "document/RowTexts.h"
 #include "document/ZipCSVDocument.h"
 #include "support/ZipBuilder.h"
 
@@ -101,6 +102,12 @@ TEST(ForeignFiles, OpenAsTheTasksTheyHoldAndSaveBackExactlyThose)
           { "1|Café ✓ 🎉|2|0|0|n", "0|b|0.5|0|0|" } },
         { "text rows in UTF-16 BE", Format::TextRows, utf16(u"1|Café ✓ 🎉|2|0|0|n\r0|b|0.5|0|0|", true),
           { "1|Café ✓ 🎉|2|0|0|n", "0|b|0.5|0|0|" } },
+        { "text rows in UTF-16 LE without a mark", Format::TextRows,
+          utf16(u"1|Café ✓ 一|2|0|0|n\r\n0|b|0.5|0|0|\r\n", false, Mark::Without), { "1|Café ✓ 一|2|0|0|n", "0|b|0.5|0|0|" } },
+        { "text rows in UTF-16 BE without a mark", Format::TextRows,
+          utf16(u"1|Café ✓ 一|2|0|0|n\n0|b|0.5|0|0|", true, Mark::Without), { "1|Café ✓ 一|2|0|0|n", "0|b|0.5|0|0|" } },
+        { "text rows in UTF-16 LE without a mark, a blank row first", Format::TextRows,
+          utf16(u"\n一|二|0|0|0|\n", false, Mark::Without), { "0||0|0|0|", "0|二|0|0|0|" } },
         { "member ended by LF", Format::Own, member("0|a|1|2|3|x\n1|b|0|0|0|"), { "0|a|1|2|3|x", "1|b|0|0|0|" } },
         { "member ended by CR LF", Format::Own, member("0|a|1|2|3|x\r\n1|b|0|0|0|y\r\n"), { "0|a|1|2|3|x", "1|b|0|0|0|y" } },
         { "member ended by a lone CR", Format::Own, member("0|a|1|2|3|x\r1|b|0|0|0|y\r"), { "0|a|1|2|3|x", "1|b|0|0|0|y" } },
@@ -110,6 +117,10 @@ TEST(ForeignFiles, OpenAsTheTasksTheyHoldAndSaveBackExactlyThose)
         { "member in UTF-16 LE", Format::Own, member(utf16(u"1|Café|0|0|0|n\r\n2|✓|0|0|0|", false)),
           { "1|Café|0|0|0|n", "2|✓|0|0|0|" } },
         { "member in UTF-16 BE", Format::Own, member(utf16(u"1|Café|0|0|0|n\r\n2|✓|0|0|0|", true)),
+          { "1|Café|0|0|0|n", "2|✓|0|0|0|" } },
+        { "member in UTF-16 LE without a mark", Format::Own, member(utf16(u"1|Café|0|0|0|n\r\n2|✓|0|0|0|", false, Mark::Without)),
+          { "1|Café|0|0|0|n", "2|✓|0|0|0|" } },
+        { "member in UTF-16 BE without a mark", Format::Own, member(utf16(u"1|Café|0|0|0|n\r\n2|✓|0|0|0|", true, Mark::Without)),
           { "1|Café|0|0|0|n", "2|✓|0|0|0|" } },
         { "member named exactly, after one in other letter case", Format::Own,
           ownArchive({ { "TallySheet.CSV", "0|other|0|0|0|" }, { "tallysheet.csv", "0|exact|0|0|0|" } }), { "0|exact|0|0|0|" } },
@@ -211,33 +222,91 @@ TEST(ForeignFiles, RefuseTextThatDoesNotDecode)
     }
 }
 
-// What cannot be read as its author meant is refused, with the reason: never opened as bytes
-// in the wrong encoding.
-TEST(ForeignFiles, RefuseWhatIsInAnUnknownEncoding)
+// What cannot be read as its author meant is refused, with the reason: never opened as NULs
+// or as bytes in the wrong encoding.
+TEST(ForeignFiles, RefuseWhatIsNotTextOrInAnUnknownEncoding)
 {
     using Reason = ReadRefusal::Reason;
+    // Large enough that the own format reads its member in pieces and text rows read on
+    // several threads, with the NUL far from the first row.
+    std::string large;
+    for (int i = 0; large.size() < 3 * RowEncodingBytes + (std::size_t { 2 } << 20); ++i)
+        large += "1|Task " + std::to_string(i) + "|1|2|3|notes\n";
+    std::string lateNul = large;
+    lateNul[lateNul.size() - 100] = '\0';
     struct Case {
         char const* what;
+        Format format;
         std::string bytes;
         Reason reason;
         std::string encoding = {};
     };
     Case const cases[] = {
-        { "package in an unknown encoding, not UTF-8",
+        { "package in an unknown encoding, not UTF-8", Format::Package,
           package("<?xml version='1.0' encoding='x-klingon'?>\n<project><task name=\"Caf\xe9\"/></project>"),
           Reason::UnknownEncoding, "x-klingon" },
-        { "package in an unknown encoding, not UTF-8, spelled oddly",
+        { "package in an unknown encoding, not UTF-8, spelled oddly", Format::Package,
           package("<?xml version=\"1.0\" encoding=\"latin/1\"?><project><task name=\"\xe9\"/></project>"),
           Reason::UnknownEncoding, "latin/1" },
-        { "package in a known encoding, bytes not in it",
+        { "package in a known encoding, bytes not in it", Format::Package,
           package("<?xml version='1.0' encoding='cp1252'?><project><task name=\"\x81\"/></project>"), Reason::Damaged },
+        { "text rows with a NUL in a name", Format::TextRows, std::string("0|a\0b|0|0|0|\n", 13), Reason::NotADocument },
+        { "text rows with a NUL in the second row", Format::TextRows, std::string("0|a|0|0|0|\n0|\0|0|0|0|", 22),
+          Reason::NotADocument },
+        { "text rows of NULs", Format::TextRows, std::string(64, '\0'), Reason::NotADocument },
+        { "text rows of one NUL", Format::TextRows, std::string(1, '\0'), Reason::NotADocument },
+        { "text rows in UTF-16 holding U+0000", Format::TextRows, utf16(std::u16string(u"0|a\0b|0|0|0|", 12), false),
+          Reason::NotADocument },
+        { "text rows in UTF-16 without a mark holding U+0000", Format::TextRows,
+          utf16(std::u16string(u"0|a\0b|0|0|0|", 12), true, Mark::Without), Reason::NotADocument },
+        { "large text rows with a NUL near the end", Format::TextRows, lateNul, Reason::NotADocument },
+        { "member with a NUL in a name", Format::Own, member(std::string("0|a\0b|0|0|0|", 12)), Reason::NotADocument },
+        { "member of NULs", Format::Own, member(std::string(1 << 20, '\0')), Reason::NotADocument },
+        { "member in UTF-16 without a mark holding U+0000", Format::Own,
+          member(utf16(std::u16string(u"0|a\0b|0|0|0|", 12), false, Mark::Without)), Reason::NotADocument },
+        { "large member with a NUL near the end", Format::Own, member(lateNul), Reason::NotADocument },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
         ReadRefusal refusal;
-        EXPECT_FALSE(MrOlvertonPackage::Read(c.bytes, &refusal));
+        std::optional<TaskList> const tasks = c.format == Format::TextRows ? CSVDocument::Read(c.bytes, &refusal)
+            : c.format == Format::Own                                      ? ZipCSVDocument::Read(c.bytes, &refusal)
+                                                                           : MrOlvertonPackage::Read(c.bytes, &refusal);
+        EXPECT_FALSE(tasks);
         EXPECT_EQ(refusal.reason, c.reason);
         EXPECT_EQ(refusal.encoding, c.encoding);
+    }
+    // Without the NUL, the same large files open.
+    EXPECT_TRUE(CSVDocument::Read(large));
+    EXPECT_TRUE(ZipCSVDocument::Read(member(large)));
+}
+
+// Large files are read in parts on several threads, and the own format's member in pieces:
+// UTF-16 without a mark reads as the same text in UTF-8 does, wherever the parts meet.
+TEST(ForeignFiles, LargeRowsInUtf16WithoutAMarkReadAsInUtf8)
+{
+    std::u16string wide;
+    std::string utf8;
+    for (std::size_t i = 0; i < 3 * RowsPerThread; ++i) {
+        std::string const number = std::to_string(i);
+        std::u16string const wideNumber(number.begin(), number.end());
+        wide += u"1|Tâche ✓ " + wideNumber + (i % 3 ? u"|1|2|3|n\r\n" : u"|0|0|0|\n");
+        utf8 += "1|Tâche ✓ " + number + (i % 3 ? "|1|2|3|n\r\n" : "|0|0|0|\n");
+    }
+    std::optional<TaskList> const expected = CSVDocument::Read(utf8);
+    ASSERT_TRUE(expected);
+    ASSERT_EQ(expected->size(), 3 * RowsPerThread);
+    for (bool const bigEndian : { false, true }) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        std::string const bytes = utf16(wide, bigEndian, Mark::Without);
+        ASSERT_GT(bytes.size(), std::size_t { 1 } << 20); // more than one piece of the member
+        for (Format const format : { Format::TextRows, Format::Own }) {
+            std::optional<TaskList> const tasks = read(format, format == Format::Own ? member(bytes) : bytes);
+            ASSERT_TRUE(tasks);
+            ASSERT_EQ(tasks->size(), expected->size());
+            for (std::size_t i = 0; i < tasks->size(); ++i)
+                ASSERT_EQ((*tasks)[i]->toCSVString(), (*expected)[i]->toCSVString()) << i;
+        }
     }
 }
 

@@ -120,8 +120,13 @@ std::vector<HostileFile> hostileFiles()
           [](TaskList const& tasks) { return tasks[0]->Depth == INT_MAX && tasks[1]->Depth == INT_MIN; });
     opens("amounts nan, inf, 1e309, -0 and a huge hex number", "amounts.csv",
           [] { return "0|a|nan|inf|1e309|\n0|b|-0|&hFFFFFFFFFFFFFFFFFF|-inf|\n"; }, 2);
-    opens("invalid UTF-8 and NUL bytes in names and notes", "bytes.csv",
-          [] { return std::string("0|bad \xff\xfe \xc3 name|1|0|0|nul \0 note\n0|nul \0 name|0|0|0|\x80\n", 45); }, 2);
+    opens("invalid UTF-8 in names and notes", "bytes.csv",
+          [] { return std::string("0|bad \xff\xfe \xc3 name|1|0|0|note \xc0\n0|name \xed\xa0\x80|0|0|0|\x80\n"); }, 2);
+    // Text rows hold no NULs: such a file is no text, or text in UTF-16.
+    refused("NUL bytes in names and notes", "nul.csv",
+            [] { return std::string("0|bad \xff\xfe \xc3 name|1|0|0|nul \0 note\n0|nul \0 name|0|0|0|\x80\n", 45); });
+    refused("NUL bytes in the own format's rows", "nul.larkspan",
+            [] { return ownFormat(std::string("0|nul \0 name|0|0|0|\n", 21)); });
     // The root's one child is the one task; what it nests is not read as tasks.
     opens("XML nested 1,000,000 elements deep", "deep.olverton", [] { return package(deeplyNested(1'000'000)); }, 1);
     refused("DOCTYPE with nested entities", "entities.olverton", [] {
