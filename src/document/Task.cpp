@@ -42,6 +42,17 @@ bool needsEscapes(std::string_view name, std::string_view notes)
     return false;
 }
 
+// Readers refuse a row text with a NUL as no text at all, so none is written: one pasted
+// into a name or the notes, where it shows as nothing, is left out.
+std::string_view withoutNuls(std::string const& text, std::string& scratch)
+{
+    if (text.find('\0') == std::string::npos)
+        return text;
+    scratch = text;
+    std::erase(scratch, '\0');
+    return scratch;
+}
+
 // Appends the notes with every line end, of whatever kind, written as "\n".
 void appendPlainNotes(std::string& row, std::string_view notes)
 {
@@ -162,15 +173,18 @@ std::string Task::toCSVString() const
 
 void Task::appendCSVString(std::string& row) const
 {
-    bool const escaped = needsEscapes(TaskName, Notes);
+    std::string nameScratch, notesScratch;
+    std::string_view const name = withoutNuls(TaskName, nameScratch);
+    std::string_view const notes = withoutNuls(Notes, notesScratch);
+    bool const escaped = needsEscapes(name, notes);
     row += fw::strInt32(Depth);
     if (escaped)
         row += EscapedRowMarker;
     row += '|';
     if (escaped)
-        appendEscaped(row, TaskName);
+        appendEscaped(row, name);
     else
-        row += TaskName;
+        row += name;
     row += '|';
     row += fw::strDouble(HoursEstimated);
     row += '|';
@@ -179,9 +193,9 @@ void Task::appendCSVString(std::string& row) const
     row += fw::strDouble(HoursCompleted);
     row += '|';
     if (escaped)
-        appendEscaped(row, Notes);
+        appendEscaped(row, notes);
     else
-        appendPlainNotes(row, Notes);
+        appendPlainNotes(row, notes);
 }
 
 double Task::StringToHours(std::string_view s)

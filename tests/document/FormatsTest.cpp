@@ -193,6 +193,28 @@ TEST(OwnFormat, RoundTripsTrickyTasks)
     expectSameTasks(*read, tasks);
 }
 
+// A reader refuses row text with a NUL, so a NUL pasted into a task must not make the saved
+// file one that cannot be opened again: it is left out, and the rest of the text kept.
+TEST(BothFormats, LeaveOutNulsSoTheFileReopens)
+{
+    using namespace std::string_literals;
+    std::vector<Task> const tasks = { makeTask(0, "a\0b"s, 1, 1, 0, "line\0\nnext|\0"s),
+                                      makeTask(1, "\0"s, 0, 0, 0, "\0\0"s) };
+    std::vector<Task> const expected = { makeTask(0, "ab", 1, 1, 0, "line\nnext|"), makeTask(1, "", 0, 0, 0, "") };
+
+    std::string const rows = CSVDocument::Write(refsOf(tasks));
+    EXPECT_EQ(rows.find('\0'), std::string::npos);
+    std::optional<TaskList> const fromRows = CSVDocument::Read(rows);
+    ASSERT_TRUE(fromRows);
+    expectSameTasks(*fromRows, expected);
+
+    std::optional<std::string> const archive = ZipCSVDocument::Write(refsOf(tasks), 0);
+    ASSERT_TRUE(archive);
+    std::optional<TaskList> const fromArchive = ZipCSVDocument::Read(*archive);
+    ASSERT_TRUE(fromArchive);
+    expectSameTasks(*fromArchive, expected);
+}
+
 TEST(OwnFormat, StoresTheRowsJoinedByLfInOneCommentedMember)
 {
     std::vector<Task> const tasks = { makeTask(0, "one", 1, 0, 0, ""), makeTask(1, "two", 2, 0, 0, "n"),
