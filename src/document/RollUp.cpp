@@ -2,49 +2,9 @@
 #include "document/Task.h"
 #include "document/TimeText.h"
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <set>
-
-bool RollUp::visit(Task& task)
-{
-    int const depth = effectiveDepth(task.Depth);
-    // depth < m_previousDepth keeps depth + 1 within range.
-    bool const parent = depth < m_previousDepth;
-    if (parent) {
-        HourSums const children = takeSumsAt(depth + 1);
-        task.HoursEstimated = children.estimated;
-        task.HoursCompleted = children.completed;
-        task.HoursRemaining = children.remaining;
-    }
-    HourSums& level = sumsAt(depth);
-    level.estimated = SumOfHours(level.estimated, task.HoursEstimated);
-    level.completed = SumOfHours(level.completed, task.HoursCompleted);
-    level.remaining = SumOfHours(level.remaining, task.HoursRemaining);
-    m_previousDepth = depth;
-    return parent;
-}
-
-HourSums& RollUp::sumsAt(int depth)
-{
-    if (depth < NearLevels)
-        return m_near[static_cast<std::size_t>(depth)];
-    return m_far[depth];
-}
-
-HourSums RollUp::takeSumsAt(int depth)
-{
-    if (depth < NearLevels) {
-        HourSums taken = m_near[static_cast<std::size_t>(depth)];
-        m_near[static_cast<std::size_t>(depth)] = {};
-        return taken;
-    }
-    auto const found = m_far.find(depth);
-    if (found == m_far.end())
-        return {};
-    HourSums taken = found->second;
-    m_far.erase(found);
-    return taken;
-}
 
 namespace {
 
@@ -75,6 +35,38 @@ bool AddsExactly(HourSums const& amounts)
 }
 
 } // namespace
+
+bool RollUp::visit(Task& task)
+{
+    int const depth = effectiveDepth(task.Depth);
+    // The rows waiting deeper than this task stand under it: it is the nearest row above
+    // them that is less deep.
+    std::size_t first = m_waiting.size();
+    while (first > 0 && m_waiting[first - 1].depth > depth)
+        --first;
+    bool const parent = first < m_waiting.size();
+    if (parent) {
+        HourSums sums {};
+        for (std::size_t i = first; i < m_waiting.size(); ++i)
+            sums = Plus(sums, m_waiting[i].amounts);
+        m_waiting.resize(first);
+        task.HoursEstimated = sums.estimated;
+        task.HoursCompleted = sums.completed;
+        task.HoursRemaining = sums.remaining;
+    }
+    // Added to nothing first, as every sum starts: a row waiting on its own then adds to its
+    // parent's sums as a run's sum does.
+    HourSums const amounts = Plus({}, AmountsOf(task));
+    // Nothing is less deep than depth 0: rows waiting just above it, or at the bottom, go to
+    // their parent with none of the rows below them, so a run of them at one depth is one sum.
+    std::size_t const count = m_waiting.size();
+    bool const onItsOwn = count < 2 || m_waiting[count - 2].depth == 0;
+    if (count > 0 && m_waiting.back().depth == depth && onItsOwn)
+        m_waiting.back().amounts = Plus(m_waiting.back().amounts, amounts);
+    else
+        m_waiting.push_back({ depth, amounts });
+    return parent;
+}
 
 void OutlineRollUp::counted(HourSums const& amounts)
 {
@@ -229,53 +221,63 @@ void OutlineRollUp::rowsSwapped(int upperRow)
         m_changes.push_back({ upperRow + 1, -1 });
 }
 
-// A parent at depth p collects the rows at depth p + 1 below it, up to the next parent at
-// depth p: rows deeper than the level just below wait there for that parent, also across
-// shallower rows. A change can therefore only alter the sums of the parents that collect
-// the rows around it, at the depths those rows had or have, and the ancestors of those.
+// A row's amounts go to the nearest row above it that is less deep, so a change between two
+// rows can only move rows to or from: the rows either side of it, where they are parents; the
+// rows that the rows either side, or a task that stood there before, stand under; and, for
+// each row further down that nothing shallower keeps from the change, the row above the
+// change that it stands under now or stood under before. A parent whose sums then differ
+// passes the change on to the row it stands under.
 std::vector<int> OutlineRollUp::rollUp(OutlineRows const& rows)
 {
     int const count = rows.count();
     auto depthOf = [&](int row) -> long long { return RollUp::effectiveDepth(rows.task(row).Depth); };
     auto isParent = [&](int row) { return row + 1 < count && depthOf(row + 1) > depthOf(row); };
-    // The parent that collects the amounts of a row at depth `level` standing below `from`.
-    auto collectorAbove = [&](int from, long long level) {
-        for (int row = std::min(from, count - 1); row >= 0; --row)
-            if (depthOf(row) == level - 1 && isParent(row))
-                return row;
-        return -1;
-    };
 
     std::set<int, std::greater<>> parents; // Bottom-up, so a parent's rows are final first.
     std::vector<int> shown;
+    std::vector<long long> levels; // Depths of rows whose parent above the change may differ.
     for (Change const& change : m_changes) {
-        long long depths[4];
-        int known = 0;
-        for (int row = change.row - 1; row <= change.row + 1; ++row)
-            if (row >= 0 && row < count)
-                depths[known++] = depthOf(row);
-        if (change.formerDepth >= 0)
-            depths[known++] = change.formerDepth;
+        levels.clear();
+        long long shallowest = LLONG_MAX; // The least depth at the change, before or after it.
+        if (change.formerDepth >= 0) {
+            levels.push_back(change.formerDepth);
+            shallowest = change.formerDepth;
+        }
         for (int row = change.row - 1; row <= change.row; ++row) {
             if (row < 0 || row >= count)
                 continue;
             shown.push_back(row);
             if (isParent(row))
                 parents.insert(row);
+            levels.push_back(depthOf(row));
+            shallowest = std::min(shallowest, depthOf(row));
         }
-        // Each depth near the change: the rows at it go to a collector above, and a row at it
-        // that is or was a parent takes or gave back the rows one level deeper.
-        for (int i = 0; i < known; ++i) {
-            bool deeperNear = false;
-            for (int j = 0; j < known; ++j)
-                deeperNear = deeperNear || depths[j] > depths[i];
-            for (long long level = depths[i]; level <= depths[i] + (deeperNear ? 1 : 0); ++level) {
-                if (level < 1)
-                    continue;
-                int const collector = collectorAbove(change.row - 2, level);
-                if (collector >= 0)
-                    parents.insert(collector);
+        // A row further down reaches the change when every row between is at least as deep
+        // as it, and only one deeper than something at the change can have gone to or come
+        // from a row there. Each such row that is shallower than the ones before adds a
+        // level; none can follow the level just below the shallowest depth at the change.
+        long long lowest = LLONG_MAX;
+        for (int row = change.row + 1; row < count && lowest - 1 > shallowest; ++row) {
+            long long const d = depthOf(row);
+            if (d <= shallowest)
+                break;
+            if (d < lowest) {
+                levels.push_back(d);
+                lowest = d;
             }
+        }
+        // One walk up finds the row each level stands under, the deepest level first. Rows at
+        // depth 0 stand under none, so the walk never goes looking for one.
+        std::sort(levels.begin(), levels.end(), std::greater<>());
+        int row = std::min(change.row, count) - 2;
+        for (long long const level : levels) {
+            if (level <= 0)
+                break;
+            while (row >= 0 && depthOf(row) >= level)
+                --row;
+            if (row < 0)
+                break;
+            parents.insert(row);
         }
     }
     m_changes.clear();
@@ -287,13 +289,17 @@ std::vector<int> OutlineRollUp::rollUp(OutlineRows const& rows)
         if (!isParent(parent))
             continue;
         long long const depth = depthOf(parent);
+        // The rows it stands above: those that no row between them and it is shallower than.
         children.clear();
+        long long lowest = LLONG_MAX;
         for (int row = parent + 1; row < count; ++row) {
             long long const d = depthOf(row);
-            if (d == depth && isParent(row))
+            if (d <= depth)
                 break;
-            if (d == depth + 1)
+            if (d <= lowest) {
                 children.push_back(row);
+                lowest = d;
+            }
         }
         HourSums sums {};
         for (auto child = children.rbegin(); child != children.rend(); ++child)
@@ -305,10 +311,11 @@ std::vector<int> OutlineRollUp::rollUp(OutlineRows const& rows)
         task.HoursEstimated = sums.estimated;
         task.HoursCompleted = sums.completed;
         task.HoursRemaining = sums.remaining;
-        if (depth >= 1) {
-            int const collector = collectorAbove(parent - 1, depth);
-            if (collector >= 0)
-                parents.insert(collector);
+        for (int row = depth > 0 ? parent - 1 : -1; row >= 0; --row) {
+            if (depthOf(row) < depth) {
+                parents.insert(row);
+                break;
+            }
         }
     }
 

@@ -1,8 +1,6 @@
 #pragma once
-#include <array>
 #include <cfloat>
 #include <cmath>
-#include <map>
 #include <vector>
 
 class Task;
@@ -22,10 +20,11 @@ inline double SumOfHours(double a, double b)
     return std::isinf(sum) ? std::copysign(DBL_MAX, sum) : sum;
 }
 
-// One pass of the hour roll-up. Feed it every task from the last row to the first: a task
-// that is shallower than the one visited before is a parent and receives the sums of the
-// level just below it. Sums that no parent collects wait in their own level for a parent
-// further up. A negative depth counts as depth 0.
+// One pass of the hour roll-up. Feed it every task from the last row to the first. A task's
+// amounts go to the row it stands under: the nearest row above it that is less deep, however
+// many levels lie between them. A task that is shallower than the one visited before is
+// therefore a parent, and its amounts become the sums of the rows it stands above, added up
+// from the last of them to the first. A negative depth counts as depth 0.
 class RollUp {
 public:
     // Returns whether the task is a parent, whose amounts are now the sums of its subtasks.
@@ -36,15 +35,18 @@ public:
     static int effectiveDepth(int depth) { return depth < 0 ? 0 : depth; }
 
 private:
-    // Shallow levels live in a fixed array; deeper ones, rare and possibly huge (a file
-    // may hold any 32-bit depth), in a map that only holds the levels actually seen.
-    static constexpr int NearLevels = 64;
-    HourSums& sumsAt(int depth);
-    HourSums takeSumsAt(int depth);
-
-    std::array<HourSums, NearLevels> m_near {};
-    std::map<int, HourSums> m_far;
-    int m_previousDepth = 0;
+    // The rows visited whose parent is still to come, the lowest first. Their depths never
+    // fall from one to the next, so the task visited next stands above exactly the last ones
+    // that are deeper than it, and adds them up one at a time in row order. Whether rows at
+    // one depth go to the same parent as shallower rows below them is only known when that
+    // parent comes, so each row waits on its own; only a run at the bottom, or just above
+    // depth 0, where no parent can take what lies below it as well, waits as one sum. What
+    // waits thus grows with the rows, never with their depths.
+    struct Waiting {
+        int depth;
+        HourSums amounts;
+    };
+    std::vector<Waiting> m_waiting;
 };
 
 class HourTotals;
@@ -61,7 +63,10 @@ protected:
 
 // Keeps an outline's parents' sums and its totals current between full passes, so that a
 // command costs what it changes. Commands report what they did to the rows; rollUp then
-// recomputes exactly the parents those changes can reach. Every sum is folded in the order of
+// recomputes exactly the parents those changes can reach. It reads the rows only then, so it
+// judges where each change's rows went from the rows as they end up: a roll-up may follow one
+// change of which rows there are or how deep they stand (a move reported as its removal and
+// its insertion) besides any changes of amounts, as every command makes. Every sum is folded in the order of
 // the full pass (from the last row up), so the results are bit for bit the ones a full pass
 // gives: floating-point addition is not associative, and no sum is ever patched by
 // subtracting an old amount.

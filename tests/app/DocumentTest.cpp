@@ -386,6 +386,38 @@ TEST_F(DocumentTest, SaveWritesInPlaceAndChangesNeitherTitleNorRecentDocuments)
                               "1||0|0|0|\n");
 }
 
+// A parent outdented past the parent above keeps its subtask's hours, and the save writes
+// each parent's sums of the rows it stands above, as opening the file again shows them.
+TEST_F(DocumentTest, SaveWritesTheSumsOfTheRowsEachParentStandsAbove)
+{
+    std::string const path = Path("move.csv");
+    WriteFile(path, "0|Move house|0|0|0|\n"
+                    "1|Pack|0|0|0|\n"
+                    "2|Boxes|1|1|0|\n"
+                    "1|Drive|0|0|0|\n"
+                    "2|Van|5|2|3|\n");
+    OpenClean(path);
+    ASSERT_EQ(TaskAt(0).HoursEstimated, 6);
+    window().Listbox1.setListIndex(3);
+    app().TaskOutdent();
+    ModalDriver driver;
+    ASSERT_TRUE(MenuBarMainInstance().lookup("FileSave")->trigger());
+    std::string const saved = "0|Move house|1|1|0|\n"
+                              "1|Pack|1|1|0|\n"
+                              "2|Boxes|1|1|0|\n"
+                              "0|Drive|5|2|3|\n"
+                              "2|Van|5|2|3|\n";
+    EXPECT_EQ(ReadFile(path), saved);
+
+    // The file now holds a level skipped below Drive: opened again, it rolls up the same.
+    app().NewFile();
+    OpenClean(path);
+    std::vector<double> estimates;
+    for (int row = 0; row < window().Listbox1.listCount(); ++row)
+        estimates.push_back(TaskAt(row).HoursEstimated);
+    EXPECT_EQ(estimates, (std::vector<double> { 1, 1, 1, 5, 5 }));
+}
+
 TEST_F(DocumentTest, SaveOfAnUntitledDocumentIsSaveAsAndCancellingKeepsItUntitled)
 {
     Modify();

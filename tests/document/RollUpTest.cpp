@@ -39,7 +39,8 @@ void RollUpAll(std::vector<Task>& tasks)
         rollUp.visit(*task);
 }
 
-// The pass over eleven fixed levels that the roll-up generalises; valid for depths 0 to 10.
+// The pass over eleven fixed levels, where a parent takes the sums of the level just below it
+// and deeper sums wait for a parent further up; valid for depths 0 to 10.
 void ElevenLevelRollUp(std::vector<Task>& tasks)
 {
     double est[11] = {}, done[11] = {}, rem[11] = {};
@@ -81,20 +82,28 @@ TEST(RollUp, ParentsGetTheSumsOfTheirSubtasks)
         { "subtasks of zero replace a typed value", { { 0, 7, 7, 7 }, { 1 }, { 1 } }, { 0, 0, 0 } },
         { "nested parents bottom-up",
             { { 0 }, { 1 }, { 2, 1 }, { 2, 2 }, { 1, 4 }, { 0, 8 } }, { 7, 3, 1, 2, 4, 8 } },
-        // B waits at depth 2 past A and goes to the next depth-1 parent above.
-        { "skipped level waits for a parent further up",
-            { { 0 }, { 1 }, { 2, 1 }, { 0, 5 }, { 2, 10 } }, { 11, 11, 1, 0, 10 } },
+        // A row's hours go to the nearest row above it that is less deep, whatever lies between.
+        { "a row two levels below the row above stands under it",
+            { { 0 }, { 1 }, { 2, 1 }, { 0, 5 }, { 2, 10 } }, { 1, 1, 1, 10, 10 } },
+        { "rows at several depths under one parent", { { 0 }, { 3, 1 }, { 2, 2 }, { 1, 4 } }, { 7, 1, 2, 4 } },
+        { "a shallower row ends a parent's rows", { { 1 }, { 3, 2 }, { 0 }, { 2, 5 } }, { 2, 2, 5, 5 } },
+        { "rows with no less deep row above stand under none", { { 2, 3 }, { 1, 4 }, { 2, 5 } }, { 3, 5, 5 } },
         { "top-level tasks only", { { 0, 1 }, { 0, 2 } }, { 1, 2 } },
         { "a negative depth counts as depth 0", { { -1, 4 }, { 0, 2 }, { 0, 3 } }, { 4, 2, 3 } },
         { "a negative-depth row above a subtask is its parent", { { -5, 9 }, { 1, 6 } }, { 6, 6 } },
         { "levels past ten are summed", { { 10 }, { 11 }, { 12, 2 }, { 12, 3 } }, { 5, 5, 2, 3 } },
         { "the deepest depth",
             { { INT_MAX - 1 }, { INT_MAX, 2 }, { INT_MAX, 3 } }, { 5, 2, 3 } },
-        { "deep sums wait like shallow ones",
-            { { 1000 }, { 1001, 1 }, { 0, 5 }, { 1001, 2 } }, { 3, 1, 0, 2 } },
-        // Only the level just below a parent is collected; deeper sums keep waiting.
+        { "deep rows stand under the row above them like shallow ones",
+            { { 1000 }, { 1001, 1 }, { 0, 5 }, { 1001, 2 } }, { 1, 1, 2, 2 } },
         { "a row far deeper than the row above it",
-            { { 0, 9 }, { INT_MAX, 4 }, { 0, 1 } }, { 0, 4, 1 } },
+            { { 0, 9 }, { INT_MAX, 4 }, { 0, 1 } }, { 4, 4, 1 } },
+        { "a row far deeper than a negative-depth row above it",
+            { { INT_MIN, 9 }, { INT_MAX, 4 }, { 0, 1 } }, { 4, 4, 1 } },
+        // One at a time from the last row up, as every sum is added: 2^53 + 1 rounds back to
+        // 2^53, where adding the two rows at depth 2 first would give 2^53 + 2.
+        { "rows are added one at a time from the last up",
+            { { 0 }, { 2, 1 }, { 2, 1 }, { 1, 9007199254740992.0 } }, { 9007199254740992.0, 1, 1, 9007199254740992.0 } },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -113,10 +122,12 @@ TEST(RollUp, CarriesAllThreeAmountsSeparately)
     EXPECT_EQ(tasks[0].HoursCompleted, 7);
 }
 
-TEST(RollUp, MatchesTheElevenLevelPassForDepthsUpToTen)
+// While no row is more than one level deeper than the row above it, the row a task stands
+// under is the one the fixed levels hand its sums to.
+TEST(RollUp, MatchesTheElevenLevelPassWhenNoLevelIsSkipped)
 {
     std::mt19937 random(12345);
-    std::uniform_int_distribution<int> depthStep(-3, 2);
+    std::uniform_int_distribution<int> depthStep(-3, 1);
     std::uniform_real_distribution<double> hours(0, 40);
     for (int round = 0; round < 200; ++round) {
         std::vector<Row> rows;
@@ -339,6 +350,106 @@ TEST(OutlineRollUp, TotalsMatchAFullPassThroughEveryChange)
             ASSERT_TRUE(SameBits(kept.estimated(), full.estimated())) << phase << "/" << step << ": " << kept.estimated() << " " << full.estimated();
             ASSERT_TRUE(SameBits(kept.completed(), full.completed())) << phase << "/" << step;
             ASSERT_TRUE(SameBits(kept.remaining(), full.remaining())) << phase << "/" << step;
+        }
+    }
+}
+
+// The parents kept between full passes are a full pass's to the bit, through changes that
+// leave rows more than one level below the row above them and depths of any size, reported
+// as commands report them: one change to which rows there are or how deep they stand (a move
+// is its removal and insertion), with amounts changed before and after it.
+TEST(OutlineRollUp, ParentsMatchAFullPassThroughEveryChange)
+{
+    double const amounts[] = { 0, -0.0, 0.1, 0.25, 1.0 / 3, 3, 1e308, -1e308, 9007199254740992.0, 1 };
+    int const depths[] = { 0, 1, 2, 3, 4, 5, 6, -1, 64, INT_MAX - 1, INT_MAX, INT_MIN };
+    std::mt19937 random(2026);
+    auto pick = [&](auto const& values) { return values[random() % std::size(values)]; };
+    auto below = [&](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
+    // Mostly near the row above, to make deep outlines, now and then anywhere.
+    auto depthNear = [&](std::vector<Task> const& tasks, int row) {
+        if (row <= 0 || random() % 5 == 0)
+            return pick(depths);
+        long long const above = RollUp::effectiveDepth(tasks[static_cast<std::size_t>(row - 1)].Depth);
+        return static_cast<int>(std::clamp<long long>(above + static_cast<long long>(random() % 5) - 2, 0, INT_MAX));
+    };
+    auto fill = [&](Task& task) {
+        task.HoursEstimated = pick(amounts);
+        task.HoursCompleted = pick(amounts);
+        task.HoursRemaining = pick(amounts);
+    };
+
+    for (int round = 0; round < 150; ++round) {
+        std::vector<Task> tasks(static_cast<std::size_t>(random() % 40));
+        for (std::size_t row = 0; row < tasks.size(); ++row) {
+            tasks[row].Depth = depthNear(tasks, static_cast<int>(row));
+            fill(tasks[row]);
+        }
+        RollUpAll(tasks);
+        OutlineRollUp rollUp;
+        rollUp.startFullPass();
+        for (int row = static_cast<int>(tasks.size()) - 1; row >= 0; --row)
+            rollUp.fullPassVisited(row, tasks[static_cast<std::size_t>(row)], IsParent(tasks, row));
+        rollUp.finishFullPass();
+
+        // A parent's amounts change only in the roll-up; any other task's, typed.
+        auto typeAmounts = [&] {
+            int const row = tasks.empty() ? -1 : below(static_cast<int>(tasks.size()));
+            if (row < 0 || IsParent(tasks, row) || random() % 2 == 0)
+                return;
+            fill(tasks[static_cast<std::size_t>(row)]);
+            rollUp.amountsChanged(row);
+        };
+        for (int step = 0; step < 300; ++step) {
+            typeAmounts();
+            int const count = static_cast<int>(tasks.size());
+            int const row = count == 0 ? 0 : below(count);
+            switch (count == 0 ? 0 : random() % 4) {
+            case 0: {
+                int const at = below(count + 1);
+                Task added;
+                fill(added);
+                tasks.insert(tasks.begin() + at, added);
+                tasks[static_cast<std::size_t>(at)].Depth = depthNear(tasks, at);
+                rollUp.rowInserted(at);
+                break;
+            }
+            case 1: {
+                int const depth = tasks[static_cast<std::size_t>(row)].Depth;
+                tasks.erase(tasks.begin() + row);
+                rollUp.rowRemoved(row, depth);
+                break;
+            }
+            case 2: {
+                Task& task = tasks[static_cast<std::size_t>(row)];
+                int const oldDepth = task.Depth;
+                task.Depth = depthNear(tasks, row);
+                rollUp.depthChanged(row, oldDepth);
+                break;
+            }
+            default: {
+                Task const moved = tasks[static_cast<std::size_t>(row)];
+                tasks.erase(tasks.begin() + row);
+                int const to = below(count);
+                tasks.insert(tasks.begin() + to, moved);
+                rollUp.rowRemoved(row, moved.Depth);
+                rollUp.rowInserted(to);
+                break;
+            }
+            }
+            typeAmounts();
+            rollUp.rollUp(TaskRows(tasks));
+            std::vector<Task> full = tasks;
+            RollUpAll(full);
+            for (std::size_t row = 0; row < tasks.size(); ++row) {
+                SCOPED_TRACE(testing::Message() << "round " << round << ", step " << step << ", row " << row);
+                ASSERT_TRUE(SameBits(tasks[row].HoursEstimated, full[row].HoursEstimated));
+                ASSERT_TRUE(SameBits(tasks[row].HoursCompleted, full[row].HoursCompleted));
+                ASSERT_TRUE(SameBits(tasks[row].HoursRemaining, full[row].HoursRemaining));
+            }
+            HourTotals const kept = rollUp.totals();
+            HourTotals const totals = FullPassTotals(tasks);
+            ASSERT_TRUE(SameBits(kept.estimated(), totals.estimated())) << round << "/" << step;
+            ASSERT_TRUE(SameBits(kept.remaining(), totals.remaining())) << round << "/" << step;
         }
     }
 }

@@ -8,6 +8,7 @@
 using Dragging = OutlineTest;
 using CountedOnce = OutlineTest;
 using Totals = OutlineTest;
+using RowsUnder = OutlineTest;
 
 namespace {
 
@@ -238,7 +239,7 @@ TEST_F(Totals, CountEveryTaskThatIsNotAParentOnce)
         { "a top-level task beside a parent", { { "A", 0, 2, 0, 1 }, { "P", 0 }, { "P1", 1, 3, 3 } },
             Status("2.5d", "1h", "1.5d", "40") },
         { "a skipped level", { { "P", 0 }, { "X", 2, 4, 1 } }, Status("2d", "0m", "1h", "75") },
-        { "rows waiting for a parent further up",
+        { "rows more than one level below the row above them",
             { { "X", 1 }, { "X1", 2, 1 }, { "A", 0 }, { "B", 2, 2 } }, Status("1.5d", "0m", "0m", "100") },
         { "a negative depth", { { "N", -3, 1, 1 }, { "M", 0, 1, 0 } }, Status("2h", "0m", "1h", "50") },
         { "more remaining than estimated", { { "A", 0, 8, 12 } }, Status("4d", "0m", "6d", "0") },
@@ -249,5 +250,67 @@ TEST_F(Totals, CountEveryTaskThatIsNotAParentOnce)
         list.deleteAllRows();
         Load(c.rows);
         EXPECT_EQ(window.StatusBar.text(), c.status);
+    }
+}
+
+// A task's hours go to the row it stands under, the nearest row above it that is less deep,
+// however many levels lie between them and whatever shallower rows stand further down.
+TEST_F(RowsUnder, AParentSumsExactlyTheRowsItStandsAbove)
+{
+    struct Case {
+        char const* what;
+        std::vector<RowSpec> rows;
+        int selected;
+        std::function<void()> command;
+        std::vector<std::string> names;
+        std::vector<double> estimates;
+    };
+    Case const cases[] = {
+        { "a parent outdented past the parent above",
+            { { "Move house", 0 }, { "Pack", 1 }, { "Boxes", 2, 1 }, { "Drive", 1 }, { "Van", 2, 5 } }, 3,
+            [this] { app.TaskOutdent(); },
+            { "Move house", "Pack", "Boxes", "Drive", "Van" }, { 1, 1, 1, 5, 5 } },
+        { "a parent deleted",
+            { { "Garden", 0 }, { "Beds", 1 }, { "Dig", 2, 4 }, { "Sow", 2, 2 }, { "Fence", 1, 8 } }, 1,
+            [this] { app.DeleteItem(); },
+            { "Garden", "Dig", "Sow", "Fence" }, { 14, 4, 2, 8 } },
+        { "levels skipped in the file",
+            { { "Trip", 0 }, { "Tickets", 2, 3 }, { "Hotel", 1, 4 }, { "Rooms", 3, 2 } }, -1,
+            [] {},
+            { "Trip", "Tickets", "Hotel", "Rooms" }, { 5, 3, 2, 2 } },
+        { "a copy pasted at the first row",
+            { { "Ideas", 2, 3 }, { "Plan", 1 }, { "Step", 2, 4 } }, 2,
+            [this] {
+                app.CopyItem();
+                list.setListIndex(0);
+                app.PasteItem();
+            },
+            { "Step", "Ideas", "Plan", "Step" }, { 7, 3, 4, 4 } },
+        { "a top-level row dragged between subtasks",
+            { { "Home", 0 }, { "Paint", 1 }, { "Walls", 2, 6 }, { "Doors", 2, 2 }, { "Tidy", 0, 1 } }, -1,
+            [this] { ASSERT_TRUE(DragRow(4, 3, false)); },
+            { "Home", "Paint", "Walls", "Tidy", "Doors" }, { 6, 6, 6, 2, 2 } },
+    };
+    auto estimates = [this] {
+        std::vector<double> shown;
+        for (int row = 0; row < list.listCount(); ++row) {
+            shown.push_back(TaskOf(row).HoursEstimated);
+            EXPECT_EQ(list.cell(row, 1), Task::HoursAsString(shown.back())) << "row " << row;
+        }
+        return shown;
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        list.deleteAllRows();
+        Load(c.rows);
+        list.setListIndex(c.selected);
+        ASSERT_NO_FATAL_FAILURE(c.command());
+        ASSERT_EQ(Names(), c.names);
+        EXPECT_EQ(estimates(), c.estimates);
+        std::string const status = window.StatusBar.text();
+        // A full pass over the same rows, as opening the saved document runs it.
+        app.SumTheHours();
+        EXPECT_EQ(estimates(), c.estimates);
+        EXPECT_EQ(window.StatusBar.text(), status);
     }
 }
