@@ -2,8 +2,9 @@
 // must show exactly what a full pass over the same tasks shows, down to the last bit of
 // every sum. The full pass runs on copies of the tasks in a list of its own, so the
 // application's roll-up keeps whatever it has learnt over the run. Every parent holds the sums
-// of its subtasks, and every hour is counted once: a task that stays without subtasks keeps
-// its amounts, and one that stops being a parent keeps none of its sums.
+// of the rows that stand under it, however many levels below it they are, and every hour is
+// counted once: a task that stays without subtasks keeps its amounts, and one that stops being
+// a parent keeps none of its sums.
 #include "OutlineFixture.h"
 #include "app/TaskRows.h"
 #include "document/RollUp.h"
@@ -17,6 +18,8 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -174,7 +177,9 @@ protected:
     {
         static char const* const names[] = { "", "", "Plan", "  Spaced", "Build\tit", "Ship" };
         std::vector<RowSpec> specs;
-        int depth = 0;
+        // Some files start below the top level, with nothing above for their first rows to
+        // stand under until a row is pasted or dragged there.
+        int depth = Pick(3) == 0 ? 2 : 0;
         for (int row = 0; row < rows; ++row) {
             depth = RandomDepth(depth);
             specs.push_back({ PickOf(names), depth, RandomAmount(), RandomAmount(), RandomAmount(), "notes " + std::to_string(row) });
@@ -213,34 +218,48 @@ protected:
         list.setListIndex(count == 0 || Pick(8) == 0 ? -1 : Pick(count));
     }
 
-    // A parent at depth d collects the rows at depth d + 1 below it, up to the next parent at
-    // depth d; deeper rows wait there for that parent.
-    void ExpectParentsHoldTheirSubtasksSums()
+    // Every task's amounts go to the row it stands under, the nearest row above it that is less
+    // deep, however many levels lie between them; a parent's amounts are the sums of the rows
+    // that stand under it, added from the last of them up. Found here the slow way, each row
+    // looking up for its own.
+    void ExpectParentsHoldTheSumsOfTheRowsUnderThem(fw::Listbox const& rows)
     {
-        int const count = list.listCount();
-        for (int parent = 0; parent < count; ++parent) {
-            if (!IsParent(list, parent))
+        int const count = rows.listCount();
+        auto depthOf = [&](int row) -> long long { return RollUp::effectiveDepth(RowTask(rows, row).Depth); };
+        std::vector<HourTotals> sums(static_cast<std::size_t>(count));
+        std::vector<bool> hasRowsUnder(static_cast<std::size_t>(count));
+        for (int row = count - 1; row >= 0; --row) {
+            int under = row - 1;
+            while (under >= 0 && depthOf(under) >= depthOf(row))
+                --under;
+            if (under < 0)
                 continue;
-            long long const depth = RollUp::effectiveDepth(RowTask(list, parent).Depth);
-            std::vector<int> children;
-            for (int row = parent + 1; row < count; ++row) {
-                long long const d = RollUp::effectiveDepth(RowTask(list, row).Depth);
-                if (d == depth && IsParent(list, row))
-                    break;
-                if (d == depth + 1)
-                    children.push_back(row);
-            }
-            HourTotals sums;
-            for (auto child = children.rbegin(); child != children.rend(); ++child) {
-                Task const& task = RowTask(list, *child);
-                sums.add(task.HoursEstimated, task.HoursCompleted, task.HoursRemaining);
-            }
-            Task const& task = RowTask(list, parent);
-            SCOPED_TRACE(testing::Message() << "parent in row " << parent);
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(task.HoursEstimated), std::bit_cast<std::uint64_t>(sums.estimated()));
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(task.HoursCompleted), std::bit_cast<std::uint64_t>(sums.completed()));
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(task.HoursRemaining), std::bit_cast<std::uint64_t>(sums.remaining()));
+            Task const& task = RowTask(rows, row);
+            sums[static_cast<std::size_t>(under)].add(task.HoursEstimated, task.HoursCompleted, task.HoursRemaining);
+            hasRowsUnder[static_cast<std::size_t>(under)] = true;
         }
+        for (int row = 0; row < count; ++row) {
+            SCOPED_TRACE(testing::Message() << "row " << row);
+            ASSERT_EQ(hasRowsUnder[static_cast<std::size_t>(row)], IsParent(rows, row));
+            if (!IsParent(rows, row))
+                continue;
+            HourTotals const& expected = sums[static_cast<std::size_t>(row)];
+            Task const& task = RowTask(rows, row);
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(task.HoursEstimated), std::bit_cast<std::uint64_t>(expected.estimated()));
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(task.HoursCompleted), std::bit_cast<std::uint64_t>(expected.completed()));
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(task.HoursRemaining), std::bit_cast<std::uint64_t>(expected.remaining()));
+        }
+    }
+
+    // Rows more than one level deeper than the row above them.
+    static int SkippedLevels(fw::Listbox const& rows)
+    {
+        int skipped = 0;
+        for (int row = 1; row < rows.listCount(); ++row) {
+            long long const above = RollUp::effectiveDepth(RowTask(rows, row - 1).Depth);
+            skipped += RollUp::effectiveDepth(RowTask(rows, row).Depth) > above + 1 ? 1 : 0;
+        }
+        return skipped;
     }
 
     // Through a command that types nothing, a task that stays without subtasks keeps its
@@ -319,7 +338,14 @@ protected:
             ASSERT_EQ(shown.types[row], expected.types[row]);
         }
         ASSERT_EQ(shown.status, expected.status);
-        ASSERT_NO_FATAL_FAILURE(ExpectParentsHoldTheirSubtasksSums());
+        {
+            SCOPED_TRACE("after the command");
+            ASSERT_NO_FATAL_FAILURE(ExpectParentsHoldTheSumsOfTheRowsUnderThem(list));
+        }
+        {
+            SCOPED_TRACE("after a full redisplay");
+            ASSERT_NO_FATAL_FAILURE(ExpectParentsHoldTheSumsOfTheRowsUnderThem(copy));
+        }
         int const selected = list.listIndex();
         if (selected != -1) {
             ASSERT_EQ(window.NotesArea.text(), RowTask(list, selected).Notes);
@@ -353,6 +379,7 @@ protected:
                 Select();
             char const* command = nullptr;
             Snapshot const before(list);
+            int const skippedBefore = SkippedLevels(list);
             Amounts newTask {};
             bool typed = false;
             bool removing = false;
@@ -400,6 +427,9 @@ protected:
                 FollowTheClipboard();
                 continue;
             case 12:
+                // Pasted at the first row, a copy stands at depth 0 above whatever was there.
+                if (Pick(3) == 0)
+                    list.setListIndex(Pick(2) == 0 ? 0 : -1);
                 newTask = PastedAmounts();
                 app.PasteItem();
                 command = app.ClipboardTask ? "PasteItem" : nullptr;
@@ -424,16 +454,23 @@ protected:
                 && !Snapshot(list).find(app.ClipboardTask.get()))
                 m_clipboardIsParent = false;
             FollowTheClipboard();
+            if (SkippedLevels(list) > skippedBefore)
+                m_madeSkippedLevels.insert(command);
             ASSERT_NO_FATAL_FAILURE(ExpectFullRedisplay(step, command));
             if (!typed) {
                 SCOPED_TRACE(testing::Message() << "step " << step << ", after " << command);
                 ASSERT_NO_FATAL_FAILURE(ExpectEveryHourCountedOnce(before, newTask, exact));
             }
         }
+        // The run has tried the rows under parents more than one level up, as each of these
+        // commands leaves them.
+        for (char const* command : { "opening a document", "TaskOutdent", "DeleteItem", "CutItem", "PasteItem", "a drag" })
+            EXPECT_TRUE(m_madeSkippedLevels.count(command)) << command << " never left a level skipped";
     }
 
     bool m_exact = false;
     bool m_clipboardIsParent = false;
+    std::set<std::string> m_madeSkippedLevels; // Commands seen leaving more of them than before.
 };
 
 TEST_F(RandomCommands, ShowWhatAFullRedisplayShows)
