@@ -272,6 +272,35 @@ HourTotals FullPassTotals(std::vector<Task> tasks)
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// Whether every parent holds the sums of the rows that stand under it, each found the slow way
+// by looking up for the nearest row that is less deep, and added from the last row up.
+testing::AssertionResult HoldTheSumsOfTheRowsUnderThem(std::vector<Task> const& tasks)
+{
+    auto depthOf = [&](std::size_t row) { return RollUp::effectiveDepth(tasks[row].Depth); };
+    std::vector<HourTotals> sums(tasks.size());
+    std::vector<bool> hasRowsUnder(tasks.size());
+    for (std::size_t row = tasks.size(); row-- > 0;) {
+        std::size_t under = row;
+        while (under > 0 && depthOf(under - 1) >= depthOf(row))
+            --under;
+        if (under == 0)
+            continue;
+        sums[under - 1].add(tasks[row].HoursEstimated, tasks[row].HoursCompleted, tasks[row].HoursRemaining);
+        hasRowsUnder[under - 1] = true;
+    }
+    for (std::size_t row = 0; row < tasks.size(); ++row) {
+        if (hasRowsUnder[row] != IsParent(tasks, static_cast<int>(row)))
+            return testing::AssertionFailure() << "row " << row << " is a parent: " << !hasRowsUnder[row];
+        if (hasRowsUnder[row]
+            && !(SameBits(tasks[row].HoursEstimated, sums[row].estimated())
+                && SameBits(tasks[row].HoursCompleted, sums[row].completed())
+                && SameBits(tasks[row].HoursRemaining, sums[row].remaining())))
+            return testing::AssertionFailure() << "row " << row << " holds " << tasks[row].HoursEstimated << ", "
+                                               << tasks[row].HoursCompleted << ", " << tasks[row].HoursRemaining;
+    }
+    return testing::AssertionSuccess();
+}
+
 } // namespace
 
 // The totals kept between full passes are a full pass's to the bit: while every counted
@@ -354,10 +383,11 @@ TEST(OutlineRollUp, TotalsMatchAFullPassThroughEveryChange)
     }
 }
 
-// The parents kept between full passes are a full pass's to the bit, through changes that
-// leave rows more than one level below the row above them and depths of any size, reported
-// as commands report them: one change to which rows there are or how deep they stand (a move
-// is its removal and insertion), with amounts changed before and after it.
+// The parents kept between full passes hold the sums of the rows under them and are a full
+// pass's to the bit, through changes that leave rows more than one level below the row above
+// them and depths of any size, reported as commands report them: one change to which rows
+// there are or how deep they stand (a move is its removal and insertion), with amounts
+// changed before and after it.
 TEST(OutlineRollUp, ParentsMatchAFullPassThroughEveryChange)
 {
     double const amounts[] = { 0, -0.0, 0.1, 0.25, 1.0 / 3, 3, 1e308, -1e308, 9007199254740992.0, 1 };
@@ -385,6 +415,7 @@ TEST(OutlineRollUp, ParentsMatchAFullPassThroughEveryChange)
             fill(tasks[row]);
         }
         RollUpAll(tasks);
+        ASSERT_TRUE(HoldTheSumsOfTheRowsUnderThem(tasks)) << "round " << round;
         OutlineRollUp rollUp;
         rollUp.startFullPass();
         for (int row = static_cast<int>(tasks.size()) - 1; row >= 0; --row)
@@ -438,6 +469,7 @@ TEST(OutlineRollUp, ParentsMatchAFullPassThroughEveryChange)
             }
             typeAmounts();
             rollUp.rollUp(TaskRows(tasks));
+            ASSERT_TRUE(HoldTheSumsOfTheRowsUnderThem(tasks)) << "round " << round << ", step " << step;
             std::vector<Task> full = tasks;
             RollUpAll(full);
             for (std::size_t row = 0; row < tasks.size(); ++row) {
